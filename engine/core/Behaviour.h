@@ -1,0 +1,48 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/timing/Routine.h"
+
+#include <functional>
+#include <string>
+
+namespace engine {
+
+class Collider;
+struct Collision;
+
+// A component that takes part in the frame: the engine calls what a subclass overrides.
+class Behaviour : public Component {
+public:
+    ~Behaviour() override;
+
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnTriggerExit(Collider&) {}
+    virtual void OnCollisionEnter(const Collision&) {}
+    virtual void OnCollisionExit(const Collision&) {}
+    virtual void OnApplicationPause(bool) {}
+
+    // Runs the routine up to its first wait now; it then belongs to this behaviour.
+    RoutineHandle StartCoroutine(Routine routine);
+    void StopCoroutine(RoutineHandle handle);
+    void StopAllCoroutines();
+
+    // Named delayed calls, counted in scaled time.
+    void Invoke(const std::string& name, float delay, std::function<void()> call);
+    void InvokeRepeating(const std::string& name, float delay, float rate, std::function<void()> call);
+    void CancelInvoke(const std::string& name);
+    void CancelInvoke();
+    bool IsInvoking(const std::string& name) const;
+
+    bool started() const { return startDone; }
+
+private:
+    friend class Engine;
+    bool startDone = false;
+    bool registered = false;
+};
+
+} // namespace engine
