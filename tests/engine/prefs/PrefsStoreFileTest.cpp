@@ -334,6 +334,29 @@ TEST(PrefsStoreFile, UnusableFolderFallsBackToMemory)
     EXPECT_EQ(ReadBytes(dir.File("file")), "a file, not a folder");
 }
 
+TEST(PrefsStoreFile, ReadOnlyFileKeepsItsValuesReadableInMemory)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "file permissions do not bind root";
+    TempDir dir;
+    std::string path = dir.File("prefs.sqlite");
+    PrefsStore::Open(path)->SetInt("Coins", 90);
+    std::string saved = ReadBytes(path);
+    fs::permissions(path, fs::perms::owner_read);
+
+    LogCapture log;
+    auto store = PrefsStore::Open(path);
+    EXPECT_FALSE(store->isPersistent());
+    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(store->GetInt("Coins"), 90);
+    store->SetInt("Coins", 95);
+    EXPECT_EQ(store->GetInt("Coins"), 95);
+    EXPECT_EQ(log.lines().size(), 1u);
+    store.reset();
+    EXPECT_EQ(ReadBytes(path), saved);
+    EXPECT_TRUE(FilesStartingWith(dir.path(), "prefs.sqlite.corrupt-").empty());
+}
+
 TEST(PrefsStoreFile, FailedWriteCarriesOnInMemoryWithOneLogLine)
 {
     TempDir dir;
