@@ -4,6 +4,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Settings.h"
 #include "engine/input/InputSystem.h"
 #include "engine/timing/InvokeScheduler.h"
 #include "engine/timing/RoutineScheduler.h"
@@ -21,7 +22,7 @@ thread_local Engine* currentEngine = nullptr;
 Engine::Engine()
     : sceneManager(std::make_unique<SceneManager>(*this)), inputSystem(std::make_unique<InputSystem>()),
       routineScheduler(std::make_unique<RoutineScheduler>()), invokeScheduler(std::make_unique<InvokeScheduler>()),
-      tweenManager(std::make_unique<TweenManager>())
+      tweenManager(std::make_unique<TweenManager>()), settingsValues(std::make_unique<Settings>())
 {
     previous = currentEngine;
     currentEngine = this;

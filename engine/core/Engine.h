@@ -22,6 +22,7 @@ class Object;
 class PrefsStore;
 class RoutineScheduler;
 class SceneManager;
+class Settings;
 class TweenManager;
 
 // The one context of the running engine: objects, clocks, the frame loop and its services.
@@ -84,6 +85,8 @@ public:
     // The preference store is owned by the program; the engine only hands it out.
     PrefsStore* prefs() const { return prefsStore; }
     void SetPrefs(PrefsStore* store) { prefsStore = store; }
+    // The settings file's values; empty until the program loads one.
+    Settings& settings() { return *settingsValues; }
 
     // Systems (physics, renderer, camera rig, audio) join the frame; one per type.
     template <class T>
@@ -137,6 +140,7 @@ private:
     std::unique_ptr<InvokeScheduler> invokeScheduler;
     std::unique_ptr<TweenManager> tweenManager;
     PrefsStore* prefsStore = nullptr;
+    std::unique_ptr<Settings> settingsValues;
     Engine* previous = nullptr;
 
     std::vector<GameObject*> objects; // owned: deleted by DestroyNow

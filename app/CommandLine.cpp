@@ -1,0 +1,221 @@
+#include "app/CommandLine.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace app {
+
+namespace {
+
+bool ParseInt(const std::string& text, long long min, long long max, long long& out)
+{
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    long long v = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || v < min || v > max)
+        return false;
+    out = v;
+    return true;
+}
+
+bool ParseDouble(const std::string& text, double& out)
+{
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    double v = std::strtod(text.c_str(), &end);
+    if (errno != 0 || *end != '\0' || !std::isfinite(v))
+        return false;
+    out = v;
+    return true;
+}
+
+bool ParseSize(const std::string& text, int& w, int& h)
+{
+    auto x = text.find('x');
+    if (x == std::string::npos)
+        return false;
+    long long a, b;
+    if (!ParseInt(text.substr(0, x), 64, 16384, a) || !ParseInt(text.substr(x + 1), 64, 16384, b))
+        return false;
+    w = static_cast<int>(a);
+    h = static_cast<int>(b);
+    return true;
+}
+
+} // namespace
+
+const char* UsageLine()
+{
+    return "usage: downhill [--headless --frames N [--dt S] [--seed N] [--autopilot] [--input FILE]] [--scene N] "
+           "[--legacy] [--prefs PATH] [--config PATH] [--log PATH] [--window WxH] [--gles] [--screenshot FILE "
+           "--frames N] [--stats] | downhill [--prefs PATH] prefs dump | get KEY | set KEY VALUE [--int|--float|--string] "
+           "| delete KEY";
+}
+
+const char* HelpText()
+{
+    return "Downhill: ride a bicycle down long planet tracks against bot riders.\n"
+           "\n"
+           "  downhill                         play\n"
+           "  downhill --scene N               start at build index N\n"
+           "  downhill --legacy                the legacy glider game's scene list\n"
+           "  downhill --headless --frames N   no window: fixed frame time, as fast as it goes\n"
+           "           [--dt S] [--seed N] [--autopilot] [--input FILE]\n"
+           "  downhill --screenshot FILE --frames N     render N frames, save a PNG\n"
+           "  downhill --window WxH [--gles]   window size (default 540x960), GLES 3.0 context\n"
+           "  downhill --stats                 print frame-time statistics at exit\n"
+           "  downhill --prefs PATH --config PATH --log PATH   store, settings and log files\n"
+           "  downhill prefs dump | get KEY | set KEY VALUE [--int|--float|--string] | delete KEY\n";
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args)
+{
+    ParseResult r;
+    Options& o = r.options;
+    size_t i = 0;
+    auto value = [&](const std::string& flag, std::string& out) -> bool {
+        if (i + 1 >= args.size() || args[i + 1].empty()) {
+            r.error = "missing value for " + flag;
+            return false;
+        }
+        out = args[++i];
+        return true;
+    };
+
+    for (; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        std::string v;
+        if (a == "prefs")
+            break;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--autopilot") {
+            o.autopilot = true;
+        } else if (a == "--legacy") {
+            o.legacy = true;
+        } else if (a == "--stats") {
+            o.stats = true;
+        } else if (a == "--gles") {
+            o.gles = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--frames") {
+            long long n;
+            if (!value(a, v))
+                return r;
+            if (!ParseInt(v, 0, std::numeric_limits<int>::max(), n)) {
+                r.error = "--frames needs a whole number of frames, got '" + v + "'";
+                return r;
+            }
+            o.frames = static_cast<int>(n);
+        } else if (a == "--dt") {
+            if (!value(a, v))
+                return r;
+            if (!ParseDouble(v, o.dt) || o.dt <= 0.0 || o.dt > 1.0) {
+                r.error = "--dt needs seconds between 0 and 1, got '" + v + "'";
+                return r;
+            }
+        } else if (a == "--seed") {
+            long long n;
+            if (!value(a, v))
+                return r;
+            if (!ParseInt(v, 0, std::numeric_limits<unsigned>::max(), n)) {
+                r.error = "--seed needs a whole number, got '" + v + "'";
+                return r;
+            }
+            o.seed = static_cast<unsigned>(n);
+        } else if (a == "--scene") {
+            long long n;
+            if (!value(a, v))
+                return r;
+            if (!ParseInt(v, 0, std::numeric_limits<int>::max(), n)) {
+                r.error = "--scene needs a build index, got '" + v + "'";
+                return r;
+            }
+            o.scene = static_cast<int>(n);
+        } else if (a == "--input") {
+            if (!value(a, o.inputFile))
+                return r;
+        } else if (a == "--prefs") {
+            if (!value(a, o.prefsPath))
+                return r;
+        } else if (a == "--config") {
+            if (!value(a, o.configPath))
+                return r;
+        } else if (a == "--log") {
+            if (!value(a, o.logPath))
+                return r;
+        } else if (a == "--screenshot") {
+            if (!value(a, o.screenshotPath))
+                return r;
+        } else if (a == "--window") {
+            if (!value(a, v))
+                return r;
+            if (!ParseSize(v, o.windowWidth, o.windowHeight)) {
+                r.error = "--window needs WIDTHxHEIGHT, got '" + v + "'";
+                return r;
+            }
+        } else {
+            r.error = "unknown option '" + a + "'";
+            return r;
+        }
+    }
+
+    if (i < args.size()) {
+        // prefs sub-command: prefs dump | get KEY | set KEY VALUE [--int|--float|--string] | delete KEY
+        ++i;
+        if (i >= args.size()) {
+            r.error = "prefs needs dump, get, set or delete";
+            return r;
+        }
+        const std::string verb = args[i++];
+        std::vector<std::string> rest;
+        for (; i < args.size(); ++i) {
+            const std::string& a = args[i];
+            if (a == "--int")
+                o.prefsKind = PrefsValueKind::Int;
+            else if (a == "--float")
+                o.prefsKind = PrefsValueKind::Float;
+            else if (a == "--string")
+                o.prefsKind = PrefsValueKind::String;
+            else if (a.size() > 2 && a.rfind("--", 0) == 0 && verb != "set")
+                return r.error = "unknown option '" + a + "'", r;
+            else
+                rest.push_back(a);
+        }
+        if (verb == "dump" && rest.empty()) {
+            o.prefsAction = PrefsAction::Dump;
+        } else if (verb == "get" && rest.size() == 1) {
+            o.prefsAction = PrefsAction::Get;
+            o.prefsKey = rest[0];
+        } else if (verb == "delete" && rest.size() == 1) {
+            o.prefsAction = PrefsAction::Delete;
+            o.prefsKey = rest[0];
+        } else if (verb == "set" && rest.size() == 2) {
+            o.prefsAction = PrefsAction::Set;
+            o.prefsKey = rest[0];
+            o.prefsValue = rest[1];
+        } else if (verb == "dump" || verb == "get" || verb == "delete" || verb == "set") {
+            r.error = "wrong arguments for prefs " + verb;
+        } else {
+            r.error = "unknown prefs command '" + verb + "'";
+        }
+        return r;
+    }
+
+    if (o.headless && o.frames < 0)
+        r.error = "--headless needs --frames N";
+    else if (!o.screenshotPath.empty() && o.frames < 0)
+        r.error = "--screenshot needs --frames N";
+    else if (o.headless && !o.screenshotPath.empty())
+        r.error = "--screenshot renders in a window; it cannot be combined with --headless";
+    return r;
+}
+
+} // namespace app

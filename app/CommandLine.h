@@ -1,0 +1,47 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+enum class PrefsAction { None, Dump, Get, Set, Delete };
+enum class PrefsValueKind { Int, Float, String };
+
+// Everything the command line can ask for.
+struct Options {
+    bool headless = false;
+    int frames = -1;           // -1: until quit
+    double dt = 1.0 / 60.0;    // headless frame length in seconds
+    std::optional<unsigned> seed;
+    std::string inputFile;
+    std::optional<int> scene;
+    bool legacy = false;
+    bool autopilot = false;
+    std::string prefsPath;
+    std::string configPath;
+    std::string logPath;
+    std::string screenshotPath;
+    int windowWidth = 540;
+    int windowHeight = 960;
+    bool gles = false;
+    bool stats = false;
+    bool help = false;
+
+    PrefsAction prefsAction = PrefsAction::None;
+    PrefsValueKind prefsKind = PrefsValueKind::Int;
+    std::string prefsKey;
+    std::string prefsValue;
+};
+
+struct ParseResult {
+    Options options;
+    std::string error; // empty when the line was good
+    bool ok() const { return error.empty(); }
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+const char* UsageLine();
+const char* HelpText();
+
+} // namespace app

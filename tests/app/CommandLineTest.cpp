@@ -1,0 +1,79 @@
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+using app::ParseCommandLine;
+
+TEST(CommandLine, ReadsTheHeadlessRun)
+{
+    auto r = ParseCommandLine({"--headless", "--frames", "7200", "--dt", "0.02", "--seed", "1", "--autopilot",
+                               "--scene", "2", "--prefs", "/tmp/p.sqlite", "--input", "taps.txt"});
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_TRUE(r.options.headless);
+    EXPECT_EQ(r.options.frames, 7200);
+    EXPECT_DOUBLE_EQ(r.options.dt, 0.02);
+    EXPECT_EQ(r.options.seed, 1u);
+    EXPECT_TRUE(r.options.autopilot);
+    EXPECT_EQ(r.options.scene, 2);
+    EXPECT_EQ(r.options.prefsPath, "/tmp/p.sqlite");
+    EXPECT_EQ(r.options.inputFile, "taps.txt");
+}
+
+TEST(CommandLine, ReadsThePrefsTool)
+{
+    struct Case {
+        std::vector<std::string> args;
+        app::PrefsAction action;
+        std::string key, value;
+        app::PrefsValueKind kind;
+    };
+    const Case cases[] = {
+        {{"prefs", "dump"}, app::PrefsAction::Dump, "", "", app::PrefsValueKind::Int},
+        {{"--prefs", "f", "prefs", "get", "Coins"}, app::PrefsAction::Get, "Coins", "", app::PrefsValueKind::Int},
+        {{"prefs", "set", "Coins", "-5"}, app::PrefsAction::Set, "Coins", "-5", app::PrefsValueKind::Int},
+        {{"prefs", "set", "GreenCurrentAirTime", "2.5", "--float"}, app::PrefsAction::Set, "GreenCurrentAirTime",
+         "2.5", app::PrefsValueKind::Float},
+        {{"prefs", "set", "--string", "AdType", "10Coins"}, app::PrefsAction::Set, "AdType", "10Coins",
+         app::PrefsValueKind::String},
+        {{"prefs", "delete", "UnlockCount"}, app::PrefsAction::Delete, "UnlockCount", "", app::PrefsValueKind::Int},
+    };
+    for (const auto& c : cases) {
+        auto r = ParseCommandLine(c.args);
+        ASSERT_TRUE(r.ok()) << r.error;
+        EXPECT_EQ(r.options.prefsAction, c.action);
+        EXPECT_EQ(r.options.prefsKey, c.key);
+        EXPECT_EQ(r.options.prefsValue, c.value);
+        EXPECT_EQ(r.options.prefsKind, c.kind);
+    }
+}
+
+TEST(CommandLine, RefusesBadLinesWithOneReason)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string errorPart;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--frames"}, "missing value for --frames"},
+        {{"--headless", "--frames", "ten"}, "--frames needs a whole number"},
+        {{"--headless", "--frames", "-3"}, "--frames needs a whole number"},
+        {{"--headless"}, "--headless needs --frames N"},
+        {{"--dt", "0"}, "--dt needs seconds"},
+        {{"--scene", "x"}, "--scene needs a build index"},
+        {{"--window", "big"}, "--window needs WIDTHxHEIGHT"},
+        {{"--screenshot", "a.png"}, "--screenshot needs --frames N"},
+        {{"--prefs"}, "missing value for --prefs"},
+        {{"prefs"}, "prefs needs dump, get, set or delete"},
+        {{"prefs", "get"}, "wrong arguments for prefs get"},
+        {{"prefs", "set", "Coins"}, "wrong arguments for prefs set"},
+        {{"prefs", "wipe"}, "unknown prefs command 'wipe'"},
+        {{"prefs", "dump", "--all"}, "unknown option '--all'"},
+    };
+    for (const auto& c : cases) {
+        auto r = ParseCommandLine(c.args);
+        EXPECT_FALSE(r.ok()) << c.args[0];
+        EXPECT_NE(r.error.find(c.errorPart), std::string::npos) << "got: " << r.error;
+        EXPECT_EQ(r.error.find('\n'), std::string::npos);
+    }
+}
