@@ -1,0 +1,42 @@
+#pragma once
+#include "engine/backend/Backend.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// An SDL2 window with an OpenGL 3.3 core (or ES 3.0) context.
+// Mouse and the first finger both drive the primary pointer (one stream each, never doubled); keys go
+// to the input system by name ("Escape", "F12", "Space", "A" ...) and the arrows/WASD to the
+// "Horizontal" and "Vertical" axes; losing focus or minimising pauses the application, closing quits.
+class SdlBackend final : public Backend {
+public:
+    SdlBackend();
+    ~SdlBackend() override;
+    bool Open(Engine& engine, const BackendOptions& options, std::string& error) override;
+    void Close() override;
+    bool isOpen() const override;
+    bool headless() const override { return false; }
+    bool RunFrame() override;
+    bool SaveScreenshot(const std::string& path, std::string& error) override;
+    int width() const override;
+    int height() const override;
+
+    // Asks for a screenshot at the end of the next frame (F12 while playing); the result is logged.
+    void RequestScreenshot(const std::string& path);
+    // Window events, input and the frame without the present: tests read the pixels and then Present.
+    void PumpEvents();
+    void Present();
+    bool gles() const;
+    // The GL version string of the context.
+    std::string glVersion() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state;
+};
+
+} // namespace engine

@@ -1,0 +1,44 @@
+#pragma once
+#include "engine/core/Bounds.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Matrix4x4.h"
+#include "engine/render/Material.h"
+
+#include <cstdint>
+
+namespace engine {
+
+class MeshFilter;
+
+// Draws the object's MeshFilter mesh with a material, when enabled on an active object.
+class MeshRenderer final : public Component {
+public:
+    MeshRenderer() = default;
+    explicit MeshRenderer(MaterialPtr m) : material(std::move(m)) {}
+
+    // Null draws plain white.
+    MaterialPtr material;
+    // Casts the round contact shadow under the object onto whatever lies below it (riders).
+    bool castShadows = false;
+
+    // World-space box around the mesh; empty (zero extents at the object) without a mesh.
+    Bounds bounds() const;
+    MeshFilter* meshFilter() const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class Renderer;
+    // The renderer caches the world matrix and box while nothing moves.
+    mutable Ref<MeshFilter> filter;
+    mutable std::uint64_t cachedTransformVersion = ~0ull;
+    mutable std::uint64_t cachedMeshVersion = ~0ull;
+    mutable const void* cachedMesh = nullptr;
+    mutable Matrix4x4 cachedMatrix;
+    mutable Bounds cachedBounds;
+    void Refresh() const;
+};
+
+} // namespace engine

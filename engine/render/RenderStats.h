@@ -1,0 +1,19 @@
+#pragma once
+
+namespace engine {
+
+// What the renderer did in its last frame.
+struct RenderStats {
+    int renderers = 0;        // enabled renderers of active objects with a mesh, per camera
+    int renderersDrawn = 0;   // of those, inside the view
+    int renderersCulled = 0;  // of those, outside it
+    int drawCalls = 0;
+    int triangles = 0;
+    int particleSystems = 0;
+    int particles = 0;
+    int cameras = 0;
+    // CPU time spent culling and issuing the frame's GL calls (the GPU's work excluded).
+    double cullAndSubmitMs = 0.0;
+};
+
+} // namespace engine
