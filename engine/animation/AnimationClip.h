@@ -1,0 +1,69 @@
+#pragma once
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class GameObject;
+class Transform;
+
+enum class AnimatedProperty { LocalPosition, LocalRotation, LocalScale, Active };
+
+// Keyframed local transforms of named descendants. A path names a descendant by the names of the
+// children on the way down ("Hips/Spine/Head"); the empty path is the root itself. Values between keys
+// are interpolated linearly (rotations spherically); before the first key and after the last the end
+// key holds. Active curves switch the object on when their value is above one half (no interpolation).
+class AnimationClip {
+public:
+    struct Key {
+        float time;
+        Vector3 vector;      // positions, scales; x of active curves
+        Quaternion rotation; // rotations
+    };
+    struct Curve {
+        std::string path;
+        AnimatedProperty property;
+        std::vector<Key> keys; // in time order
+    };
+
+    explicit AnimationClip(std::string name = "Clip") : clipName(std::move(name)) {}
+
+    const std::string& name() const { return clipName; }
+    // The last key's time, unless set longer.
+    float length() const;
+    void SetLength(float seconds) { explicitLength = seconds; }
+    const std::vector<Curve>& curves() const { return curveList; }
+
+    AnimationClip& AddPositionKey(const std::string& path, float time, const Vector3& value);
+    AnimationClip& AddRotationKey(const std::string& path, float time, const Quaternion& value);
+    AnimationClip& AddEulerKey(const std::string& path, float time, const Vector3& eulerDegrees);
+    AnimationClip& AddScaleKey(const std::string& path, float time, const Vector3& value);
+    AnimationClip& AddActiveKey(const std::string& path, float time, bool active);
+
+    // The curve's value at a time (clamped to its keys).
+    static Vector3 EvaluateVector(const Curve& curve, float time);
+    static Quaternion EvaluateRotation(const Curve& curve, float time);
+
+    // Poses the tree under root as the clip stands at that time (clamped to 0..length).
+    void Sample(GameObject& root, float time) const;
+    // Blends the pose at that time into the tree by weight (0 keeps the tree, 1 is Sample).
+    void SampleBlended(GameObject& root, float time, float weight) const;
+
+    // The descendant a path names, or null.
+    static Transform* Resolve(Transform& root, const std::string& path);
+
+private:
+    Curve& CurveFor(const std::string& path, AnimatedProperty property);
+    void Insert(Curve& curve, const Key& key);
+    std::string clipName;
+    std::vector<Curve> curveList;
+    float explicitLength = 0.0f;
+};
+
+using AnimationClipPtr = std::shared_ptr<const AnimationClip>;
+
+} // namespace engine

@@ -1,0 +1,31 @@
+#pragma once
+#include "engine/core/EngineSystem.h"
+#include "engine/core/Ref.h"
+
+#include <vector>
+
+namespace engine {
+
+class Animation;
+class Animator;
+
+// Advances every enabled animator and animation once a frame, after the LateUpdates, in scaled time.
+class AnimationSystem final : public EngineSystem {
+public:
+    static AnimationSystem& Get();
+
+    void Register(Animator& animator);
+    void Unregister(Animator& animator);
+    void Register(Animation& animation);
+    void Unregister(Animation& animation);
+
+    void AfterLateUpdate() override;
+    // Moves everything on by deltaTime (what AfterLateUpdate does with the frame's time).
+    void Advance(float deltaTime);
+
+private:
+    std::vector<Ref<Animator>> animators;
+    std::vector<Ref<Animation>> animations;
+};
+
+} // namespace engine

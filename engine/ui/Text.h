@@ -1,0 +1,41 @@
+#pragma once
+#include "engine/ui/Graphic.h"
+
+#include <string>
+
+namespace engine {
+
+enum class TextAlignment {
+    TopLeft, Top, TopRight,
+    Left, Center, Right,
+    BottomLeft, Bottom, BottomRight,
+};
+
+enum class FontStyle { Normal, Bold };
+
+// A text label in its rectangle (DejaVu Sans, normal or bold). Lines break at '\n' and, with wrapping on,
+// between words that would run past the rectangle's width; text may overflow the rectangle.
+// Labels are not raycast targets unless asked: they never eat presses meant for what is under them.
+class Text final : public Graphic {
+public:
+    Text();
+
+    std::string text;
+    float fontSize = 36.0f; // canvas units: the height of the font's em
+    FontStyle fontStyle = FontStyle::Normal;
+    TextAlignment alignment = TextAlignment::Center;
+    bool enableWordWrapping = true;
+    float lineSpacing = 1.0f; // multiple of the font's line height
+    Color outlineColor = Color::black();
+    float outlineWidth = 0.0f; // canvas units; 0 draws no outline
+
+    void SetText(std::string value) { text = std::move(value); }
+
+    // The width of the longest line and the height of all lines, unwrapped, in canvas units.
+    float preferredWidth() const;
+    float preferredHeight() const;
+
+    void Build(UiMeshBuilder& out, const Rect& rect, float pixelsPerUnit) override;
+};
+
+} // namespace engine

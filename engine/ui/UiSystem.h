@@ -1,0 +1,68 @@
+#pragma once
+#include "engine/core/EngineSystem.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Vector.h"
+#include "engine/ui/UiDrawList.h"
+
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class Button;
+class Canvas;
+class Engine;
+class FontLibrary;
+class Graphic;
+
+// The engine's UI: keeps the canvases, turns pointer events into button presses and clicks, tells the
+// input system which presses belong to the UI, and builds the draw lists the renderer draws.
+// Created on first use by the first canvas (or by whoever asks for it).
+class UiSystem final : public EngineSystem {
+public:
+    UiSystem();
+    explicit UiSystem(Engine& engine);
+    ~UiSystem() override;
+
+    // The running engine's UI system.
+    static UiSystem& Get();
+
+    // Every list to draw this frame, in order: world canvases first, then screen canvases by sorting
+    // order (ties in the order they were enabled). Also sets the screen size hit testing maps from.
+    const std::vector<UiDrawList>& CollectDrawLists(int windowW, int windowH);
+    const UiTexture& FontAtlas();
+
+    // The topmost (last drawn) raycast target of the screen canvases under a window pixel, or null.
+    Graphic* Raycast(Vector2 windowPosition);
+    bool IsPointerOverUi(Vector2 windowPosition) { return Raycast(windowPosition) != nullptr; }
+    // The button the primary pointer went down on and is still held, or null.
+    Button* pressedButton() const { return pressed.get(); }
+
+    FontLibrary& fonts();
+
+    // Screen canvases in draw order.
+    std::vector<Canvas*> ScreenCanvases();
+    std::vector<Canvas*> WorldCanvases();
+
+    void BeginFrame() override;
+
+    // Canvases call these as they are enabled and disabled.
+    void Register(Canvas& canvas);
+    void Unregister(Canvas& canvas);
+
+private:
+    void Prune();
+    void PointerDown(Vector2 position);
+    void PointerUp(Vector2 position);
+    Button* ButtonAt(Vector2 position);
+
+    Engine& engine;
+    std::vector<Ref<Canvas>> canvases;
+    std::unique_ptr<FontLibrary> fontLibrary;
+    std::vector<UiDrawList> lists;
+    size_t listCount = 0;
+    Ref<Button> pressed;
+    bool pointerDown = false;
+};
+
+} // namespace engine
