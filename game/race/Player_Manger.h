@@ -3,6 +3,7 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Vector.h"
+#include "engine/physics/PhysicMaterial.h"
 #include "engine/timing/Routine.h"
 
 #include <cstdint>
@@ -13,7 +14,6 @@ class Animator;
 class AudioSource;
 class GameObject;
 class ParticleSystem;
-class PhysicsMaterial;
 class Rigidbody;
 class Text;
 class WheelCollider;
@@ -45,8 +45,8 @@ public:
     engine::Ref<engine::ParticleSystem> speedParticles;
     engine::Ref<engine::ParticleSystem> confetti;
     engine::Ref<engine::AudioSource> landEffect;
-    engine::PhysicsMaterial* ragdollMaterialBouncy = nullptr;
-    engine::PhysicsMaterial* ragdollMaterialStiff = nullptr;
+    engine::PhysicMaterialPtr ragdollMaterialBouncy;
+    engine::PhysicMaterialPtr ragdollMaterialStiff;
 
     std::int32_t characterIndex = 0;
     engine::Ref<RagdollManager> ragdollManager;
@@ -86,6 +86,7 @@ public:
     static float ClampAngle(float current, float min, float max);
 
     void ReachedCheckpoint(CheckPointHandler& checkPoint);
+    void Respawn(const engine::Vector3& respawnPos);
 
     engine::Routine AirTimeCounter();
     engine::Routine DownwardForceCheckCo();
