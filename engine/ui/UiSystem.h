@@ -37,6 +37,8 @@ public:
     bool IsPointerOverUi(Vector2 windowPosition) { return Raycast(windowPosition) != nullptr; }
     // The button the primary pointer went down on and is still held, or null.
     Button* pressedButton() const { return pressed.get(); }
+    // The held pointer is over the button it went down on.
+    bool pressedOverButton() const { return pressedOver; }
 
     FontLibrary& fonts();
 
@@ -59,9 +61,10 @@ private:
     Engine& engine;
     std::vector<Ref<Canvas>> canvases;
     std::unique_ptr<FontLibrary> fontLibrary;
-    std::vector<UiDrawList> lists;
+    std::vector<UiDrawList> lists; // reused from frame to frame
     size_t listCount = 0;
     Ref<Button> pressed;
+    bool pressedOver = false;
     bool pointerDown = false;
 };
 

@@ -1,0 +1,146 @@
+#include "engine/ui/Text.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/FontLibrary.h"
+#include "engine/ui/UiMeshBuilder.h"
+#include "engine/ui/UiRect.h"
+#include "engine/ui/UiSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+FontLibrary& Fonts(const Text& t)
+{
+    Engine& e = t.gameObject().engine();
+    UiSystem* ui = e.GetSystem<UiSystem>();
+    if (!ui)
+        ui = &e.AddSystem<UiSystem>(e);
+    return ui->fonts();
+}
+
+// Breaks the text into lines: at '\n', and between words when maxWidth > 0 and a line would pass it.
+std::vector<std::u32string> BreakLines(const FontLibrary& fonts, const Text& t, const std::u32string& all,
+                                       float maxWidth)
+{
+    std::vector<std::u32string> lines;
+    std::u32string current;
+    size_t start = 0;
+    while (start <= all.size()) {
+        size_t end = all.find(U'\n', start);
+        if (end == std::u32string::npos)
+            end = all.size();
+        std::u32string paragraph = all.substr(start, end - start);
+        if (maxWidth <= 0 || fonts.MeasureLine(t.fontStyle, paragraph, t.fontSize) <= maxWidth) {
+            lines.push_back(paragraph);
+        } else {
+            current.clear();
+            size_t i = 0;
+            while (i < paragraph.size()) {
+                size_t wordEnd = paragraph.find(U' ', i);
+                if (wordEnd == std::u32string::npos)
+                    wordEnd = paragraph.size();
+                std::u32string word = paragraph.substr(i, wordEnd - i);
+                std::u32string candidate = current.empty() ? word : current + U' ' + word;
+                if (!current.empty() && fonts.MeasureLine(t.fontStyle, candidate, t.fontSize) > maxWidth) {
+                    lines.push_back(current);
+                    current = word;
+                } else {
+                    current = candidate;
+                }
+                i = wordEnd + 1;
+            }
+            lines.push_back(current);
+        }
+        start = end + 1;
+    }
+    return lines;
+}
+
+} // namespace
+
+Text::Text() { raycastTarget = false; }
+
+float Text::preferredWidth() const
+{
+    const FontLibrary& fonts = Fonts(*this);
+    float w = 0.0f;
+    for (const auto& line : BreakLines(fonts, *this, FontLibrary::DecodeUtf8(text), 0.0f))
+        w = std::max(w, fonts.MeasureLine(fontStyle, line, fontSize));
+    return w;
+}
+
+float Text::preferredHeight() const
+{
+    const FontLibrary& fonts = Fonts(*this);
+    auto lines = BreakLines(fonts, *this, FontLibrary::DecodeUtf8(text), 0.0f);
+    float first = (fonts.ascender(fontStyle) - fonts.descender(fontStyle)) * fontSize;
+    return first + static_cast<float>(lines.size() - 1) * fonts.lineHeight(fontStyle) * fontSize * lineSpacing;
+}
+
+void Text::Build(UiMeshBuilder& out, const Rect& rect, float pixelsPerUnit)
+{
+    if (text.empty() || fontSize <= 0)
+        return;
+    FontLibrary& fonts = Fonts(*this);
+    if (!fonts.loaded())
+        return;
+    auto lines = BreakLines(fonts, *this, FontLibrary::DecodeUtf8(text), enableWordWrapping ? rect.width : 0.0f);
+    float asc = fonts.ascender(fontStyle) * fontSize;
+    float desc = fonts.descender(fontStyle) * fontSize;
+    float lh = fonts.lineHeight(fontStyle) * fontSize * lineSpacing;
+    float blockHeight = (asc - desc) + static_cast<float>(lines.size() - 1) * lh;
+
+    int align = static_cast<int>(alignment);
+    int column = align % 3; // 0 left, 1 centre, 2 right
+    int row = align / 3;    // 0 top, 1 middle, 2 bottom
+    float blockTop = row == 0 ? rect.yMax() : (row == 1 ? rect.center().y + blockHeight * 0.5f : rect.y + blockHeight);
+
+    // World canvases have no pixel scale of their own: rasterise at a size that stays sharp up close.
+    int pixelSize = pixelsPerUnit > 0 ? static_cast<int>(std::lround(fontSize * pixelsPerUnit)) : 64;
+    pixelSize = std::clamp(pixelSize, 6, 256);
+    float unitsPerPixel = fontSize / static_cast<float>(pixelSize);
+    int outlinePixels = 0;
+    if (outlineWidth > 0)
+        outlinePixels = std::max(1, static_cast<int>(std::lround(outlineWidth / unitsPerPixel)));
+
+    Color fill = drawColor();
+    Color outline = outlineColor * tint;
+    outline.a *= color.a;
+
+    // Two passes: the outlines under every glyph, then the glyphs.
+    for (int pass = outlinePixels > 0 ? 0 : 1; pass < 2; ++pass) {
+        int stroke = pass == 0 ? outlinePixels : 0;
+        const Color& c = pass == 0 ? outline : fill;
+        float baseline = blockTop - asc;
+        for (const auto& line : lines) {
+            float width = fonts.MeasureLine(fontStyle, line, fontSize);
+            float pen = column == 0 ? rect.x : (column == 1 ? rect.center().x - width * 0.5f : rect.xMax() - width);
+            for (size_t i = 0; i < line.size(); ++i) {
+                char32_t cp = line[i];
+                if (cp != U' ') {
+                    FontLibrary::Glyph g = fonts.GetGlyph(fontStyle, cp, pixelSize, stroke);
+                    if (g.valid && g.width > 0) {
+                        float x0 = pen + static_cast<float>(g.left) * unitsPerPixel;
+                        float y1 = baseline + static_cast<float>(g.top) * unitsPerPixel;
+                        float x1 = x0 + static_cast<float>(g.width) * unitsPerPixel;
+                        float y0 = y1 - static_cast<float>(g.height) * unitsPerPixel;
+                        const Vector2 corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+                        const Vector2 uvs[4] = {{g.u0, g.v1}, {g.u1, g.v1}, {g.u1, g.v0}, {g.u0, g.v0}};
+                        out.AddQuad(corners, uvs, c, 1);
+                    }
+                }
+                pen += fonts.Advance(fontStyle, cp) * fontSize;
+                if (i + 1 < line.size())
+                    pen += fonts.Kerning(fontStyle, cp, line[i + 1]) * fontSize;
+            }
+            baseline -= lh;
+        }
+    }
+}
+
+} // namespace engine
