@@ -20,9 +20,8 @@ public:
     // The enabled view that should be live: highest priority, the latest activated on ties.
     VirtualCamera* HighestPriority() const;
 
-    // Shake of all impulses at the given clock, and whether any is still running.
-    void AddImpulse(float force, float amplitude, float rotationAmplitude, float frequency, float duration,
-                    bool unscaled);
+    // Shake of all impulses at a time of the scaled (or real) clock; false when none is running then.
+    void AddImpulse(float force, float amplitude, float rotationAmplitude, float frequency, float duration);
     bool ShakeAt(double time, bool unscaled, Vector3& position, Vector3& euler) const;
     int activeImpulses() const { return static_cast<int>(impulses.size()); }
 
@@ -31,11 +30,12 @@ public:
     void Add(CameraBrain& b);
     void Remove(CameraBrain& b);
     const std::vector<VirtualCamera*>& virtualCameras() const { return cams; }
+    const std::vector<CameraBrain*>& cameraBrains() const { return brains; }
 
 private:
     struct Impulse {
-        double start;
-        bool unscaled;
+        double start;         // scaled clock
+        double startUnscaled; // real clock
         float force, amplitude, rotationAmplitude, frequency, duration;
         float phase[6];
     };

@@ -68,6 +68,8 @@ public:
     float lengthScale = 2.0f;    // stretched: length = size × lengthScale + speed × velocityScale
     float velocityScale = 0.0f;
     bool additive = false;
+    // Soft round puffs instead of flat quads (dust, smoke).
+    bool roundParticles = false;
 
     void Play();
     // Stops emitting; the living particles live on unless clear is set.
