@@ -7,6 +7,7 @@ namespace engine {
 class AudioSystem;
 
 // Plays a clip through the engine's mixer (no position: every source is heard at its volume).
+// volume, pitch, loop and mute may change while it plays.
 // Disabling the source or deactivating its object stops it; enabling it again plays it again when
 // playOnAwake is set.
 class AudioSource final : public Component {
@@ -18,10 +19,8 @@ public:
     bool playOnAwake = true;
     bool mute = false;
 
-    float volume() const { return sourceVolume; }
-    void SetVolume(float v);
-    float pitch() const { return sourcePitch; }
-    void SetPitch(float p);
+    float volume = 1.0f; // 0..1; changes reach a playing sound at the end of the frame
+    float pitch = 1.0f;
 
     void Play();
     void Stop();
@@ -37,9 +36,10 @@ public:
     void OnDisable() override;
 
 private:
+    friend class AudioSystem;
     AudioSystem* System() const;
-    float sourceVolume = 1.0f;
-    float sourcePitch = 1.0f;
+    // Pushes volume, pitch and loop to the playing voice.
+    void Sync();
     int voice = 0; // the mixer's voice of Play(), 0 when none
     bool paused = false;
 };

@@ -1,11 +1,14 @@
 #pragma once
 #include "engine/core/EngineSystem.h"
+#include "engine/core/Ref.h"
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace engine {
 
+class AudioSource;
 class Engine;
 class Mixer;
 class SoundBank;
@@ -15,6 +18,7 @@ class SoundBank;
 class AudioSystem final : public EngineSystem {
 public:
     AudioSystem();
+    explicit AudioSystem(Engine& engine);
     ~AudioSystem() override;
 
     static AudioSystem& Get();
@@ -33,11 +37,19 @@ public:
     void ListenerDisabled();
     int listenerCount() const { return listeners; }
 
+    // Sources count themselves in while enabled, so that their changes reach the mixer each frame.
+    void Register(AudioSource& source);
+    void Unregister(AudioSource& source);
+
     void AfterLateUpdate() override;
 
 private:
     void UpdateMute();
+    static void Callback(void* self, std::uint8_t* stream, int bytes);
+    Engine& engine;
     std::unique_ptr<Mixer> mix;
+    std::vector<Ref<AudioSource>> sources;
+    std::vector<float> scratch;
     std::unique_ptr<SoundBank> bank;
     std::uint32_t device = 0;
     bool sdlAudioInit = false;

@@ -1,0 +1,274 @@
+#include "engine/audio/SoundBank.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace engine {
+
+namespace {
+
+constexpr float kTwoPi = 6.28318530718f;
+constexpr int kRate = SoundBank::kFrequency;
+
+// Small deterministic noise source: the same sounds every run.
+class Noise {
+public:
+    explicit Noise(std::uint32_t seed) : state(seed ? seed : 1u) {}
+    float Next()
+    {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return static_cast<float>(state) / 2147483648.0f - 1.0f;
+    }
+
+private:
+    std::uint32_t state;
+};
+
+// One-pole low-pass.
+struct LowPass {
+    float y = 0.0f;
+    float Step(float x, float cutoffHz)
+    {
+        float a = 1.0f - std::exp(-kTwoPi * cutoffHz / static_cast<float>(kRate));
+        y += (x - y) * a;
+        return y;
+    }
+};
+
+int Frames(float seconds) { return static_cast<int>(seconds * static_cast<float>(kRate)); }
+
+float Seconds(int frame) { return static_cast<float>(frame) / static_cast<float>(kRate); }
+
+AudioClipPtr Mono(const char* name, std::vector<float> samples)
+{
+    return std::make_shared<AudioClip>(name, kRate, 1, std::move(samples));
+}
+
+float NoteHz(int midi) { return 440.0f * std::pow(2.0f, static_cast<float>(midi - 69) / 12.0f); }
+
+// Peak-normalises to the level.
+void Normalise(std::vector<float>& s, float level)
+{
+    float peak = 0.0f;
+    for (float v : s)
+        peak = std::max(peak, std::fabs(v));
+    if (peak > 0.0f)
+        for (float& v : s)
+            v *= level / peak;
+}
+
+} // namespace
+
+AudioClipPtr SoundBank::MakeWindNoise(float seconds)
+{
+    int n = Frames(seconds);
+    int fade = Frames(0.5f);
+    Noise noise(0x5EED1u);
+    LowPass low, lower;
+    std::vector<float> raw(static_cast<size_t>(n + fade));
+    for (int i = 0; i < n + fade; ++i) {
+        float t = Seconds(i % n) / seconds;
+        // Gusts: whole cycles over the loop so the loop point matches.
+        float gust = 0.55f + 0.3f * std::sin(kTwoPi * 2.0f * t) + 0.15f * std::sin(kTwoPi * 5.0f * t + 1.3f);
+        float x = noise.Next();
+        float body = lower.Step(low.Step(x, 300.0f + 500.0f * gust), 900.0f);
+        raw[static_cast<size_t>(i)] = body * gust;
+    }
+    // Crossfade the tail over the head so the end runs into the start.
+    std::vector<float> out(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        float v = raw[static_cast<size_t>(i)];
+        if (i < fade) {
+            float w = static_cast<float>(i) / static_cast<float>(fade);
+            v = v * w + raw[static_cast<size_t>(n + i)] * (1.0f - w);
+        }
+        out[static_cast<size_t>(i)] = v;
+    }
+    Normalise(out, 0.6f);
+    return Mono("Wind", std::move(out));
+}
+
+AudioClipPtr SoundBank::MakeAmbientMusic()
+{
+    // Four bars of C – G – Am – F at 84 beats a minute: a soft pad, a bass note and an arpeggio.
+    const float beat = 60.0f / 84.0f;
+    const float bar = beat * 4.0f;
+    const int bars = 4;
+    const int n = Frames(bar * bars);
+    const int chords[4][3] = {{60, 64, 67}, {59, 62, 67}, {57, 60, 64}, {57, 60, 65}};
+    const int bass[4] = {48, 43, 45, 41};
+    std::vector<float> left(static_cast<size_t>(n), 0.0f), right(static_cast<size_t>(n), 0.0f);
+
+    // Adds a note; what rings past the end wraps to the start so the loop is seamless.
+    auto note = [&](float start, float length, float hz, float gain, float attack, float release, float pan,
+                    bool bright) {
+        int s0 = Frames(start);
+        int total = Frames(length + release);
+        float phase = 0.0f;
+        float inc = kTwoPi * hz / static_cast<float>(kRate);
+        for (int i = 0; i < total; ++i) {
+            float t = Seconds(i);
+            float env = std::min(1.0f, t / attack);
+            if (t > length)
+                env *= std::exp(-(t - length) * 5.0f / release);
+            if (bright)
+                env *= std::exp(-t * 3.0f);
+            float v = std::sin(phase) + 0.3f * std::sin(2.0f * phase) + (bright ? 0.2f * std::sin(3.0f * phase) : 0.0f);
+            phase += inc;
+            if (phase > kTwoPi)
+                phase -= kTwoPi;
+            auto k = static_cast<size_t>((s0 + i) % n);
+            left[k] += v * env * gain * (1.0f - pan);
+            right[k] += v * env * gain * (1.0f + pan);
+        }
+    };
+    for (int b = 0; b < bars; ++b) {
+        float t0 = bar * static_cast<float>(b);
+        for (int k = 0; k < 3; ++k)
+            note(t0, bar, NoteHz(chords[b][k]), 0.12f, 0.4f, 1.0f, (static_cast<float>(k) - 1.0f) * 0.3f, false);
+        note(t0, bar * 0.9f, NoteHz(bass[b]), 0.2f, 0.05f, 0.6f, 0.0f, false);
+        // Eighth-note arpeggio up and down the chord, an octave up.
+        const int pattern[8] = {0, 1, 2, 1, 0, 1, 2, 1};
+        for (int e = 0; e < 8; ++e)
+            note(t0 + beat * 0.5f * static_cast<float>(e), beat * 0.4f, NoteHz(chords[b][pattern[e]] + 12), 0.07f,
+                 0.005f, 0.3f, e % 2 ? 0.4f : -0.4f, true);
+    }
+    std::vector<float> stereo(static_cast<size_t>(n) * 2);
+    for (int i = 0; i < n; ++i) {
+        stereo[2 * static_cast<size_t>(i)] = left[static_cast<size_t>(i)];
+        stereo[2 * static_cast<size_t>(i) + 1] = right[static_cast<size_t>(i)];
+    }
+    Normalise(stereo, 0.5f);
+    return std::make_shared<AudioClip>("Music", kRate, 2, std::move(stereo));
+}
+
+AudioClipPtr SoundBank::MakeLandingThud()
+{
+    int n = Frames(0.35f);
+    Noise noise(0xD1u);
+    LowPass low;
+    std::vector<float> s(static_cast<size_t>(n));
+    float phase = 0.0f;
+    for (int i = 0; i < n; ++i) {
+        float t = Seconds(i);
+        float hz = 45.0f + 75.0f * std::exp(-t * 18.0f);
+        phase += kTwoPi * hz / static_cast<float>(kRate);
+        float body = std::sin(phase) * std::exp(-t * 11.0f);
+        float crunch = low.Step(noise.Next(), 700.0f) * std::exp(-t * 30.0f) * 2.0f;
+        s[static_cast<size_t>(i)] = body + crunch;
+    }
+    Normalise(s, 0.9f);
+    return Mono("Land", std::move(s));
+}
+
+AudioClipPtr SoundBank::MakeCoinPickup()
+{
+    // Two bright notes, B5 then E6.
+    int n = Frames(0.35f);
+    int second = Frames(0.07f);
+    std::vector<float> s(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        float t = Seconds(i);
+        float hz = i < second ? NoteHz(83) : NoteHz(88);
+        float local = i < second ? t : t - Seconds(second);
+        float env = std::min(1.0f, local / 0.003f) * std::exp(-local * (i < second ? 8.0f : 9.0f));
+        float x = std::sin(kTwoPi * hz * t);
+        float square = x > 0 ? 1.0f : -1.0f;
+        s[static_cast<size_t>(i)] = (0.6f * x + 0.25f * square) * env;
+    }
+    Normalise(s, 0.6f);
+    return Mono("Coin", std::move(s));
+}
+
+AudioClipPtr SoundBank::MakeCountdownBeep()
+{
+    int n = Frames(0.2f);
+    std::vector<float> s(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        float t = Seconds(i);
+        float env = std::min({1.0f, t / 0.005f, (0.2f - t) / 0.03f});
+        s[static_cast<size_t>(i)] = (std::sin(kTwoPi * 880.0f * t) + 0.2f * std::sin(kTwoPi * 1760.0f * t)) *
+                                    std::max(env, 0.0f);
+    }
+    Normalise(s, 0.6f);
+    return Mono("Beep", std::move(s));
+}
+
+AudioClipPtr SoundBank::MakeWhoosh()
+{
+    int n = Frames(0.6f);
+    Noise noise(0x0A05u);
+    LowPass a, b;
+    std::vector<float> s(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        float t = Seconds(i) / 0.6f;
+        float env = std::sin(3.14159265f * t);
+        env *= env;
+        float cutoff = 400.0f + 2600.0f * env;
+        float x = noise.Next();
+        // Band: the difference of two low-passes.
+        float band = a.Step(x, cutoff) - b.Step(x, cutoff * 0.25f);
+        s[static_cast<size_t>(i)] = band * env;
+    }
+    Normalise(s, 0.7f);
+    return Mono("Whoosh", std::move(s));
+}
+
+AudioClipPtr SoundBank::MakeConfettiPop()
+{
+    int n = Frames(0.3f);
+    Noise noise(0x9090u);
+    LowPass low;
+    std::vector<float> s(static_cast<size_t>(n));
+    float phase = 0.0f;
+    for (int i = 0; i < n; ++i) {
+        float t = Seconds(i);
+        float crack = (noise.Next() - low.Step(noise.Next(), 2000.0f)) * std::exp(-t * 60.0f);
+        float hz = 150.0f + 350.0f * std::exp(-t * 40.0f);
+        phase += kTwoPi * hz / static_cast<float>(kRate);
+        float pop = std::sin(phase) * std::exp(-t * 25.0f);
+        // A few paper flutters after the pop.
+        float flutter = noise.Next() * 0.15f * std::exp(-t * 9.0f) * (0.5f + 0.5f * std::sin(kTwoPi * 23.0f * t));
+        s[static_cast<size_t>(i)] = crack + pop + flutter;
+    }
+    Normalise(s, 0.8f);
+    return Mono("Pop", std::move(s));
+}
+
+AudioClipPtr SoundBank::Get(const std::string& name)
+{
+    if (auto it = cache.find(name); it != cache.end())
+        return it->second;
+    AudioClipPtr clip;
+    if (name == "Wind")
+        clip = MakeWindNoise();
+    else if (name == "Music")
+        clip = MakeAmbientMusic();
+    else if (name == "Land")
+        clip = MakeLandingThud();
+    else if (name == "Coin")
+        clip = MakeCoinPickup();
+    else if (name == "Beep")
+        clip = MakeCountdownBeep();
+    else if (name == "Whoosh")
+        clip = MakeWhoosh();
+    else if (name == "Pop")
+        clip = MakeConfettiPop();
+    else
+        return nullptr;
+    cache.emplace(name, clip);
+    return clip;
+}
+
+AudioClipPtr SoundBank::WindNoise() { return Get("Wind"); }
+AudioClipPtr SoundBank::AmbientMusic() { return Get("Music"); }
+AudioClipPtr SoundBank::LandingThud() { return Get("Land"); }
+AudioClipPtr SoundBank::CoinPickup() { return Get("Coin"); }
+AudioClipPtr SoundBank::CountdownBeep() { return Get("Beep"); }
+AudioClipPtr SoundBank::Whoosh() { return Get("Whoosh"); }
+AudioClipPtr SoundBank::ConfettiPop() { return Get("Pop"); }
+
+} // namespace engine
