@@ -8,11 +8,16 @@ namespace engine {
 
 class Animation;
 class Animator;
+class Engine;
 
 // Advances every enabled animator and animation once a frame, after the LateUpdates, in scaled time.
 class AnimationSystem final : public EngineSystem {
 public:
+    AnimationSystem();
+    explicit AnimationSystem(Engine& engine);
     static AnimationSystem& Get();
+    // The engine's system, created on first use.
+    static AnimationSystem& Of(Engine& engine);
 
     void Register(Animator& animator);
     void Unregister(Animator& animator);
@@ -24,6 +29,7 @@ public:
     void Advance(float deltaTime);
 
 private:
+    Engine& engine;
     std::vector<Ref<Animator>> animators;
     std::vector<Ref<Animation>> animations;
 };

@@ -1,0 +1,153 @@
+#include "engine/animation/AnimationClip.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+
+#include <algorithm>
+
+namespace engine {
+
+float AnimationClip::length() const
+{
+    float last = 0.0f;
+    for (const Curve& c : curveList)
+        if (!c.keys.empty())
+            last = std::max(last, c.keys.back().time);
+    return std::max(last, explicitLength);
+}
+
+AnimationClip::Curve& AnimationClip::CurveFor(const std::string& path, AnimatedProperty property)
+{
+    for (Curve& c : curveList)
+        if (c.path == path && c.property == property)
+            return c;
+    curveList.push_back({path, property, {}});
+    return curveList.back();
+}
+
+void AnimationClip::Insert(Curve& curve, const Key& key)
+{
+    auto it = std::lower_bound(curve.keys.begin(), curve.keys.end(), key.time,
+                               [](const Key& k, float t) { return k.time < t; });
+    if (it != curve.keys.end() && it->time == key.time)
+        *it = key;
+    else
+        curve.keys.insert(it, key);
+}
+
+AnimationClip& AnimationClip::AddPositionKey(const std::string& path, float time, const Vector3& value)
+{
+    Insert(CurveFor(path, AnimatedProperty::LocalPosition), {time, value, Quaternion::identity()});
+    return *this;
+}
+
+AnimationClip& AnimationClip::AddRotationKey(const std::string& path, float time, const Quaternion& value)
+{
+    Insert(CurveFor(path, AnimatedProperty::LocalRotation), {time, Vector3::zero(), value});
+    return *this;
+}
+
+AnimationClip& AnimationClip::AddEulerKey(const std::string& path, float time, const Vector3& eulerDegrees)
+{
+    return AddRotationKey(path, time, Quaternion::Euler(eulerDegrees));
+}
+
+AnimationClip& AnimationClip::AddScaleKey(const std::string& path, float time, const Vector3& value)
+{
+    Insert(CurveFor(path, AnimatedProperty::LocalScale), {time, value, Quaternion::identity()});
+    return *this;
+}
+
+AnimationClip& AnimationClip::AddActiveKey(const std::string& path, float time, bool active)
+{
+    Insert(CurveFor(path, AnimatedProperty::Active), {time, Vector3(active ? 1.0f : 0.0f, 0, 0), Quaternion::identity()});
+    return *this;
+}
+
+namespace {
+
+// The keys around a time and the fraction between them.
+template <class F>
+auto Between(const std::vector<AnimationClip::Key>& keys, float time, F&& mix)
+{
+    if (time <= keys.front().time || keys.size() == 1)
+        return mix(keys.front(), keys.front(), 0.0f);
+    if (time >= keys.back().time)
+        return mix(keys.back(), keys.back(), 0.0f);
+    auto hi = std::upper_bound(keys.begin(), keys.end(), time,
+                               [](float t, const AnimationClip::Key& k) { return t < k.time; });
+    auto lo = hi - 1;
+    float span = hi->time - lo->time;
+    float f = span > 0 ? (time - lo->time) / span : 0.0f;
+    return mix(*lo, *hi, f);
+}
+
+} // namespace
+
+Vector3 AnimationClip::EvaluateVector(const Curve& curve, float time)
+{
+    if (curve.keys.empty())
+        return Vector3::zero();
+    if (curve.property == AnimatedProperty::Active) {
+        // Steps: the last key at or before the time.
+        const Key* k = &curve.keys.front();
+        for (const Key& key : curve.keys)
+            if (key.time <= time)
+                k = &key;
+        return k->vector;
+    }
+    return Between(curve.keys, time,
+                   [](const Key& a, const Key& b, float f) { return Vector3::Lerp(a.vector, b.vector, f); });
+}
+
+Quaternion AnimationClip::EvaluateRotation(const Curve& curve, float time)
+{
+    if (curve.keys.empty())
+        return Quaternion::identity();
+    return Between(curve.keys, time,
+                   [](const Key& a, const Key& b, float f) { return Quaternion::Slerp(a.rotation, b.rotation, f); });
+}
+
+Transform* AnimationClip::Resolve(Transform& root, const std::string& path)
+{
+    if (path.empty())
+        return &root;
+    return root.Find(path);
+}
+
+void AnimationClip::Sample(GameObject& root, float time) const { SampleBlended(root, time, 1.0f); }
+
+void AnimationClip::SampleBlended(GameObject& root, float time, float weight) const
+{
+    time = std::clamp(time, 0.0f, length());
+    weight = std::clamp(weight, 0.0f, 1.0f);
+    if (weight <= 0.0f)
+        return;
+    for (const Curve& c : curveList) {
+        if (c.keys.empty())
+            continue;
+        Transform* t = Resolve(root.transform(), c.path);
+        if (!t)
+            continue;
+        switch (c.property) {
+        case AnimatedProperty::LocalPosition:
+            t->SetLocalPosition(Vector3::Lerp(t->localPosition(), EvaluateVector(c, time), weight));
+            break;
+        case AnimatedProperty::LocalScale:
+            t->SetLocalScale(Vector3::Lerp(t->localScale(), EvaluateVector(c, time), weight));
+            break;
+        case AnimatedProperty::LocalRotation:
+            t->SetLocalRotation(Quaternion::Slerp(t->localRotation(), EvaluateRotation(c, time), weight));
+            break;
+        case AnimatedProperty::Active:
+            if (weight >= 0.5f) {
+                bool on = EvaluateVector(c, time).x > 0.5f;
+                if (t->gameObject().activeSelf() != on)
+                    t->gameObject().SetActive(on);
+            }
+            break;
+        }
+    }
+}
+
+} // namespace engine
