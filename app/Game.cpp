@@ -2,10 +2,13 @@
 
 #include "app/PrefsCommand.h"
 #include "content/Content.h"
+#include "engine/backend/HeadlessBackend.h"
+#include "engine/backend/SdlBackend.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Settings.h"
+#include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/math/Random.h"
 #include "engine/prefs/PrefsStore.h"
@@ -45,20 +48,67 @@ struct Run {
 int RunHeadless(Run& run, int frames)
 {
     engine::Engine& e = run.engine;
+    engine::HeadlessBackend backend;
+    engine::BackendOptions bo;
+    bo.width = run.options.windowWidth;
+    bo.height = run.options.windowHeight;
+    bo.fixedDeltaTime = run.options.dt;
+    std::string error;
+    if (!backend.Open(e, bo, error))
+        return Fail(error, 2);
     using Clock = std::chrono::steady_clock;
     auto start = Clock::now();
     int done = 0;
-    for (; done < frames && !e.quitting(); ++done) {
+    for (; done < frames; ++done) {
         if (run.script)
             run.script->Feed(e.input(), e.clockUnscaledTime() + run.options.dt);
-        e.Frame(run.options.dt);
+        if (!backend.RunFrame()) {
+            ++done;
+            break;
+        }
     }
     double wall = std::chrono::duration<double>(Clock::now() - start).count();
     double gameTime = e.clockTime();
     double speed = wall > 0.0 ? gameTime / wall : 0.0;
     std::printf("frames=%d game_time=%.3f wall=%.3f speed=%.1fx\n", done, gameTime, wall, speed);
+    if (run.options.stats)
+        std::printf("%s\n", backend.frameStats().Summary().c_str());
     std::fflush(stdout);
     return 0;
+}
+
+int RunWindow(Run& run, engine::SdlBackend& window)
+{
+    const Options& o = run.options;
+    engine::Engine& e = run.engine;
+    int frames = 0;
+    int code = 0;
+    while (o.frames < 0 || frames < o.frames) {
+        if (run.script)
+            run.script->Feed(e.input(), e.clockUnscaledTime());
+        bool going = window.RunFrame();
+        ++frames;
+        if (e.input().GetKeyDown("F12")) {
+            std::string shot = fmt::format("downhill-{:06d}.png", frames);
+            std::string error;
+            if (window.SaveScreenshot(shot, error))
+                engine::Debug::Log("Screenshot saved: " + shot);
+            else
+                engine::Debug::Log("Screenshot failed: " + error);
+        }
+        if (!going)
+            break;
+    }
+    if (!o.screenshotPath.empty()) {
+        std::string error;
+        if (!window.SaveScreenshot(o.screenshotPath, error))
+            code = Fail(error, 1);
+        else
+            engine::Debug::Log("Screenshot saved: " + o.screenshotPath);
+    }
+    if (o.stats)
+        std::printf("%s\n", window.frameStats().Summary().c_str());
+    return code;
 }
 
 } // namespace
@@ -80,15 +130,39 @@ int RunGame(const Options& o)
             return Fail(error, 2);
     }
 
+    // A window first: without a display the game still plays, headless and on autopilot.
+    std::unique_ptr<engine::SdlBackend> window;
+    bool headless = o.headless;
+    bool autopilot = o.autopilot;
+    int headlessFrames = o.frames;
+    if (!headless) {
+        window = std::make_unique<engine::SdlBackend>();
+        engine::BackendOptions bo;
+        bo.width = o.windowWidth;
+        bo.height = o.windowHeight;
+        bo.gles = o.gles;
+        std::string error;
+        if (!window->Open(e, bo, error)) {
+            if (!o.screenshotPath.empty())
+                return Fail("cannot render a screenshot: " + error, 1);
+            std::printf("No display (%s): playing headless with the autopilot instead.\n", error.c_str());
+            std::fflush(stdout);
+            window.reset();
+            headless = true;
+            autopilot = true;
+            if (headlessFrames < 0)
+                headlessFrames = 60 * 60 * 3; // three minutes of game time
+        }
+    }
+
     content::RaceOptions raceOptions;
-    raceOptions.autopilot = o.autopilot;
+    raceOptions.autopilot = autopilot;
     engine::BuildList list = o.legacy ? content::LegacyBuildList() : content::RaceBuildList(raceOptions);
     int sceneIndex = o.scene.value_or(0);
-    bool demo = !o.scene && o.headless && !o.legacy;
-    if (demo) {
+    if (!o.scene && o.headless && !o.legacy) {
+        // A bare headless run shows the engine at work.
         list = engine::BuildList{};
         list.Add("Demo", content::DemoScene);
-        sceneIndex = 0;
     }
     if (sceneIndex >= list.size())
         return Fail(fmt::format("scene {} is not in the build list (it has {} scenes: 0..{})", sceneIndex,
@@ -103,13 +177,9 @@ int RunGame(const Options& o)
     e.scenes().SetBuildList(std::move(list));
     e.scenes().LoadScene(sceneIndex);
 
-    int result = 0;
-    if (o.headless) {
-        result = RunHeadless(run, o.frames);
-    } else {
-        engine::Debug::Log("No window yet in this build: playing the headless demo for 600 frames.");
-        result = RunHeadless(run, o.frames >= 0 ? o.frames : 600);
-    }
+    int result = headless ? RunHeadless(run, headlessFrames) : RunWindow(run, *window);
+    if (window)
+        window->Close();
     run.prefs->Save();
     return result;
 }
