@@ -583,6 +583,7 @@ void Renderer::Render()
         if (drawSky) {
             const SkyMaterial& sky = *settings.skybox;
             glDisable(GL_DEPTH_TEST);
+            glDisable(GL_CULL_FACE);
             glDepthMask(GL_FALSE);
             glUseProgram(g.sky.id);
             SetMatrix(g.sky, "uInverseViewProj", viewProj.inverse());
@@ -595,6 +596,7 @@ void Renderer::Render()
             glDrawArrays(GL_TRIANGLES, 0, 3);
             ++s.drawCalls;
             glEnable(GL_DEPTH_TEST);
+            glEnable(GL_CULL_FACE);
             glDepthMask(GL_TRUE);
         }
 

@@ -1,0 +1,345 @@
+#include "engine/backend/SdlBackend.h"
+
+#include "engine/backend/Screenshot.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/input/InputSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Screen.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <cstring>
+
+namespace engine {
+
+struct SdlBackend::State {
+    Engine* engine = nullptr;
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool gles = false;
+    bool paused = false;
+    bool focused = true;
+    bool minimised = false;
+    bool mouseDown = false;
+    bool fingerDown = false;
+    SDL_FingerID finger = 0;
+    int drawableW = 0, drawableH = 0;
+    Uint64 lastCounter = 0;
+    std::string pendingScreenshot;
+
+    void UpdateSize()
+    {
+        SDL_GL_GetDrawableSize(window, &drawableW, &drawableH);
+        Screen& s = engine->GetOrAddSystem<Screen>();
+        s.pixelWidth = drawableW > 0 ? drawableW : 1;
+        s.pixelHeight = drawableH > 0 ? drawableH : 1;
+    }
+
+    // Window coordinates (mouse) to drawable pixels (what the Screen and the pointer use).
+    Vector2 FromWindow(int x, int y) const
+    {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window, &ww, &wh);
+        float sx = ww > 0 ? static_cast<float>(drawableW) / static_cast<float>(ww) : 1.0f;
+        float sy = wh > 0 ? static_cast<float>(drawableH) / static_cast<float>(wh) : 1.0f;
+        return {static_cast<float>(x) * sx, static_cast<float>(y) * sy};
+    }
+    Vector2 FromTouch(float x, float y) const
+    {
+        return {x * static_cast<float>(drawableW), y * static_cast<float>(drawableH)};
+    }
+
+    void SetPaused(bool p)
+    {
+        if (p == paused)
+            return;
+        paused = p;
+        engine->SetApplicationPaused(p);
+    }
+
+    void UpdateAxes()
+    {
+        InputSystem& in = engine->input();
+        auto held = [&](const char* a, const char* b) { return keysHeld(a) || keysHeld(b); };
+        in.SetAxis("Horizontal", (held("Right", "D") ? 1.0f : 0.0f) - (held("Left", "A") ? 1.0f : 0.0f));
+        in.SetAxis("Vertical", (held("Up", "W") ? 1.0f : 0.0f) - (held("Down", "S") ? 1.0f : 0.0f));
+    }
+    bool keysHeld(const char* name) const
+    {
+        SDL_Keycode k = SDL_GetKeyFromName(name);
+        SDL_Scancode sc = SDL_GetScancodeFromKey(k);
+        const Uint8* state = SDL_GetKeyboardState(nullptr);
+        return sc != SDL_SCANCODE_UNKNOWN && state[sc];
+    }
+};
+
+SdlBackend::SdlBackend() : state(std::make_unique<State>()) {}
+
+SdlBackend::~SdlBackend() { Close(); }
+
+bool SdlBackend::isOpen() const { return state->window != nullptr; }
+bool SdlBackend::gles() const { return state->gles; }
+int SdlBackend::width() const { return state->drawableW; }
+int SdlBackend::height() const { return state->drawableH; }
+
+std::string SdlBackend::glVersion() const
+{
+    if (!state->context)
+        return {};
+    const GLubyte* v = glGetString(GL_VERSION);
+    return v ? reinterpret_cast<const char*>(v) : "";
+}
+
+bool SdlBackend::Open(Engine& engine, const BackendOptions& options, std::string& error)
+{
+    Close();
+    State& st = *state;
+    st.engine = &engine;
+    st.gles = options.gles;
+    // The mouse and the fingers each arrive once: no synthetic events from one for the other.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("cannot open a display: ") + SDL_GetError();
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::strcmp(driver, "dummy") == 0) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        error = "cannot open a display: the dummy video driver has no OpenGL";
+        return false;
+    }
+    SDL_GL_ResetAttributes();
+    if (options.gles) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    } else {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    }
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= options.resizable ? SDL_WINDOW_RESIZABLE : 0;
+    flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    st.window = SDL_CreateWindow(options.title ? options.title : "Downhill", SDL_WINDOWPOS_CENTERED,
+                                 SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+    if (!st.window) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return false;
+    }
+    st.context = SDL_GL_CreateContext(st.window);
+    if (!st.context) {
+        error = std::string("cannot create an ") + (options.gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core") +
+                " context: " + SDL_GetError();
+        SDL_DestroyWindow(st.window);
+        st.window = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return false;
+    }
+    SDL_GL_MakeCurrent(st.window, st.context);
+    if (options.vsync && SDL_GL_SetSwapInterval(1) != 0)
+        Debug::Log(std::string("vsync unavailable: ") + SDL_GetError());
+    if (!options.vsync)
+        SDL_GL_SetSwapInterval(0);
+    st.UpdateSize();
+    std::string why;
+    if (!engine.GetOrAddSystem<Renderer>().InitGraphics(options.gles, why)) {
+        error = "cannot set up the renderer: " + why;
+        Close();
+        return false;
+    }
+    st.lastCounter = 0;
+    return true;
+}
+
+void SdlBackend::Close()
+{
+    State& st = *state;
+    if (!st.window)
+        return;
+    SDL_GL_MakeCurrent(st.window, st.context);
+    if (st.engine)
+        if (Renderer* r = st.engine->GetSystem<Renderer>())
+            r->ShutdownGraphics();
+    if (st.context)
+        SDL_GL_DeleteContext(st.context);
+    SDL_DestroyWindow(st.window);
+    st.context = nullptr;
+    st.window = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlBackend::PumpEvents()
+{
+    State& st = *state;
+    if (!st.window)
+        return;
+    InputSystem& in = st.engine->input();
+    SDL_Event e;
+    bool keysChanged = false;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT:
+            st.engine->Quit();
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.windowID != SDL_GetWindowID(st.window))
+                break;
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_CLOSE:
+                st.engine->Quit();
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                st.focused = false;
+                st.SetPaused(true);
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                st.focused = true;
+                if (!st.minimised)
+                    st.SetPaused(false);
+                break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+                st.minimised = true;
+                st.SetPaused(true);
+                break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+                st.minimised = false;
+                if (st.focused)
+                    st.SetPaused(false);
+                break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_RESIZED:
+                st.UpdateSize();
+                break;
+            default:
+                break;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || st.fingerDown)
+                break;
+            st.mouseDown = true;
+            in.QueueEvent({PointerEvent::Type::Down, st.FromWindow(e.button.x, e.button.y)});
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID || st.fingerDown)
+                break;
+            in.QueueEvent({PointerEvent::Type::Move, st.FromWindow(e.motion.x, e.motion.y)});
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !st.mouseDown)
+                break;
+            st.mouseDown = false;
+            in.QueueEvent({PointerEvent::Type::Up, st.FromWindow(e.button.x, e.button.y)});
+            break;
+        case SDL_FINGERDOWN:
+            if (st.fingerDown || st.mouseDown)
+                break; // only the first finger is the pointer
+            st.fingerDown = true;
+            st.finger = e.tfinger.fingerId;
+            in.QueueEvent({PointerEvent::Type::Down, st.FromTouch(e.tfinger.x, e.tfinger.y)});
+            break;
+        case SDL_FINGERMOTION:
+            if (st.fingerDown && e.tfinger.fingerId == st.finger)
+                in.QueueEvent({PointerEvent::Type::Move, st.FromTouch(e.tfinger.x, e.tfinger.y)});
+            break;
+        case SDL_FINGERUP:
+            if (st.fingerDown && e.tfinger.fingerId == st.finger) {
+                st.fingerDown = false;
+                in.QueueEvent({PointerEvent::Type::Up, st.FromTouch(e.tfinger.x, e.tfinger.y)});
+            }
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            if (e.key.repeat)
+                break;
+            const char* name = SDL_GetKeyName(e.key.keysym.sym);
+            if (name && *name) {
+                in.SetKey(name, e.type == SDL_KEYDOWN);
+                keysChanged = true;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    if (keysChanged)
+        st.UpdateAxes();
+}
+
+void SdlBackend::Present()
+{
+    if (state->window)
+        SDL_GL_SwapWindow(state->window);
+}
+
+bool SdlBackend::RunFrame()
+{
+    State& st = *state;
+    if (!st.window || st.engine->quitting())
+        return false;
+    Uint64 now = SDL_GetPerformanceCounter();
+    double dt = 1.0 / 60.0;
+    if (st.lastCounter != 0) {
+        dt = static_cast<double>(now - st.lastCounter) / static_cast<double>(SDL_GetPerformanceFrequency());
+        stats.Add(dt);
+        if (dt > 0.25)
+            dt = 0.25; // a stall (a dragged window, a debugger) is not a quarter-second leap of the game
+    }
+    st.lastCounter = now;
+    PumpEvents();
+    if (st.engine->quitting())
+        return false;
+    st.engine->Frame(dt);
+    if (!st.pendingScreenshot.empty()) {
+        std::string path = std::move(st.pendingScreenshot), error;
+        st.pendingScreenshot.clear();
+        int w = 0, h = 0;
+        auto pixels = st.engine->GetOrAddSystem<Renderer>().ReadPixels(w, h);
+        if (Screenshot::WritePng(path, pixels, w, h, error))
+            Debug::Log("screenshot saved to " + path);
+        else
+            Debug::LogWarning("screenshot failed: " + error);
+    }
+    Present();
+    if (st.minimised)
+        SDL_Delay(10); // nothing to show: do not spin
+    return !st.engine->quitting();
+}
+
+void SdlBackend::RequestScreenshot(const std::string& path) { state->pendingScreenshot = path; }
+
+bool SdlBackend::SaveScreenshot(const std::string& path, std::string& error)
+{
+    State& st = *state;
+    if (!st.window) {
+        error = "no window";
+        return false;
+    }
+    if (st.engine->inFrame()) {
+        // Mid-frame the picture is not finished: take it at the end of this frame.
+        RequestScreenshot(path);
+        return true;
+    }
+    // After a swap the back buffer holds nothing reliable: draw the same state again and read that.
+    Renderer& r = st.engine->GetOrAddSystem<Renderer>();
+    r.Render();
+    int w = 0, h = 0;
+    auto pixels = r.ReadPixels(w, h);
+    return Screenshot::WritePng(path, pixels, w, h, error);
+}
+
+} // namespace engine

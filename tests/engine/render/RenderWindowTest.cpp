@@ -1,0 +1,185 @@
+// Renders small known scenes in a real window (Xvfb when there is no display) and checks the pixels.
+#include "engine/backend/SdlBackend.h"
+#include "engine/backend/TestDisplay.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/PostProcessVolume.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Renderer.h"
+
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+constexpr int W = 180;
+constexpr int H = 320;
+
+const Color kSkyTop(0.1f, 0.2f, 0.9f);
+const Color kHorizon(0.95f, 0.85f, 0.2f);
+const Color kFog(0.8f, 0.4f, 0.75f);
+
+struct Rgb {
+    int r, g, b;
+};
+
+int Distance(const Rgb& p, const Color& c)
+{
+    return std::abs(p.r - static_cast<int>(std::lround(c.r * 255))) +
+           std::abs(p.g - static_cast<int>(std::lround(c.g * 255))) +
+           std::abs(p.b - static_cast<int>(std::lround(c.b * 255)));
+}
+
+class RenderWindowTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(testing_display::EnsureDisplay(error)) << error;
+        BackendOptions options;
+        options.width = W;
+        options.height = H;
+        options.gles = GetParam();
+        options.hidden = true;
+        options.vsync = false;
+        ASSERT_TRUE(backend.Open(engine, options, error)) << error;
+        ASSERT_EQ(Renderer::Get().gles(), GetParam());
+        BuildScene();
+    }
+
+    void BuildScene()
+    {
+        RenderSettings& rs = RenderSettings::Get();
+        rs.skybox = SkyMaterial::Create(kSkyTop, kHorizon, Color(0.3f, 0.3f, 0.3f));
+        rs.skybox->exponent = 1.5f;
+        rs.fog = true;
+        rs.fogColor = kFog;
+        rs.fogStartDistance = 60.0f;
+        rs.fogEndDistance = 400.0f;
+        rs.ambientLight = Color(0.45f, 0.45f, 0.45f);
+
+        auto& sun = GameObject::Create("Sun");
+        sun.transform().SetEulerAngles({50.0f, -30.0f, 0.0f});
+        sun.AddComponent<Light>();
+
+        auto& cam = GameObject::Create("Main Camera");
+        cam.tag = "MainCamera";
+        cam.transform().SetPosition({0.0f, 10.0f, 0.0f});
+        cam.AddComponent<Camera>();
+
+        auto& box = GameObject::Create("Box");
+        box.transform().SetPosition({0.0f, 10.0f, 30.0f});
+        box.AddComponent<MeshFilter>(MeshBuilder::Box({6, 6, 6}));
+        box.AddComponent<MeshRenderer>(Material::Create(Color::red()));
+
+        // Ground running far past the fog's end.
+        auto& ground = GameObject::Create("Ground");
+        ground.transform().SetPosition({0.0f, 0.0f, 1500.0f});
+        ground.AddComponent<MeshFilter>(MeshBuilder::PlaneGrid(3000.0f, 3000.0f, 8, 8, Color::grey()));
+        ground.AddComponent<MeshRenderer>(Material::CreateUnlit(Color::white()));
+    }
+
+    std::vector<std::uint8_t> Draw()
+    {
+        backend.PumpEvents();
+        engine.Frame(1.0 / 60.0);
+        int w = 0, h = 0;
+        auto pixels = Renderer::Get().ReadPixels(w, h);
+        backend.Present();
+        EXPECT_EQ(w, W);
+        EXPECT_EQ(h, H);
+        return pixels;
+    }
+
+    static Rgb At(const std::vector<std::uint8_t>& px, int x, int y)
+    {
+        size_t i = (static_cast<size_t>(y) * W + static_cast<size_t>(x)) * 4;
+        return {px[i], px[i + 1], px[i + 2]};
+    }
+
+    Engine engine;
+    SdlBackend backend;
+};
+
+TEST_P(RenderWindowTest, KnownSceneShowsSkyGradientRedBoxAndFog)
+{
+    auto px = Draw();
+    ASSERT_EQ(px.size(), static_cast<size_t>(W * H * 4));
+
+    Rgb centre = At(px, W / 2, H / 2);
+    EXPECT_GT(centre.r, 170);
+    EXPECT_LT(centre.g, 40);
+    EXPECT_LT(centre.b, 40);
+
+    // Sky: the top row leans to the top colour, just above the horizon it is the horizon colour.
+    Rgb top = At(px, 10, 0);
+    Rgb nearHorizon = At(px, 10, H / 2 - 3);
+    EXPECT_LT(Distance(top, kSkyTop), Distance(top, kHorizon));
+    EXPECT_LT(Distance(nearHorizon, kHorizon), 40);
+    EXPECT_GT(Distance(top, kHorizon), 200);
+
+    // Far ground just under the horizon is all fog; the near ground at the bottom is not.
+    Rgb far = At(px, 10, H / 2 + 4);
+    Rgb near = At(px, 10, H - 2);
+    EXPECT_LT(Distance(far, kFog), 20) << far.r << "," << far.g << "," << far.b;
+    EXPECT_GT(Distance(near, kFog), 60);
+    EXPECT_EQ(Renderer::Get().stats().renderersDrawn, 2);
+}
+
+TEST_P(RenderWindowTest, VignetteDarkensCornersOnly)
+{
+    auto plain = Draw();
+    auto& volumeObject = GameObject::Create("Post");
+    auto& volume = volumeObject.AddComponent<PostProcessVolume>();
+    Vignette& v = volume.profile->AddVignette();
+    v.intensity = 0.9f;
+    auto dark = Draw();
+
+    auto brightness = [](const Rgb& p) { return p.r + p.g + p.b; };
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{W - 1, 0}, std::pair{0, H - 1}, std::pair{W - 1, H - 1}})
+        EXPECT_LT(brightness(At(dark, x, y)), brightness(At(plain, x, y)) / 3) << x << "," << y;
+    Rgb c0 = At(plain, W / 2, H / 2), c1 = At(dark, W / 2, H / 2);
+    EXPECT_NEAR(brightness(c1), brightness(c0), 6);
+
+    v.active = false;
+    auto off = Draw();
+    EXPECT_NEAR(brightness(At(off, 0, 0)), brightness(At(plain, 0, 0)), 3);
+}
+
+TEST_P(RenderWindowTest, ScreenshotWritesThePictureAsPng)
+{
+    ASSERT_TRUE(backend.RunFrame());
+    std::string path = ::testing::TempDir() + "downhill_shot_" + (GetParam() ? "es" : "core") + ".png";
+    std::string error;
+    ASSERT_TRUE(backend.SaveScreenshot(path, error)) << error;
+    int w = 0, h = 0, n = 0;
+    unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(w, W);
+    EXPECT_EQ(h, H);
+    const unsigned char* c = data + (static_cast<size_t>(H / 2) * W + W / 2) * 4;
+    EXPECT_GT(c[0], 170);
+    EXPECT_LT(c[1], 40);
+    stbi_image_free(data);
+    if (!std::getenv("DOWNHILL_KEEP_SHOTS"))
+        std::remove(path.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Contexts, RenderWindowTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "GLES30" : "GL33Core"; });
+
+} // namespace
