@@ -1,0 +1,38 @@
+#include "content/Content.h"
+
+#include "content/SceneJump.h"
+#include "content/race/GreenPlanet.h"
+#include "engine/core/GameObject.h"
+
+namespace content {
+
+namespace {
+
+constexpr int kGreenPlanetIndex = 2;
+
+void JumpScene(int buildIndex)
+{
+    engine::GameObject::Create("SceneJump").AddComponent<SceneJump>().buildIndex = buildIndex;
+}
+
+} // namespace
+
+engine::BuildList RaceBuildList(const RaceOptions& options)
+{
+    engine::BuildList list;
+    // The boot scene goes straight to the race until the main menu exists.
+    list.Add("Boot", [](engine::Scene&) { JumpScene(kGreenPlanetIndex); });
+    // Main-menu slot: the menu replaces this; meanwhile it starts the green planet as well.
+    list.Add("MainMenu", [](engine::Scene&) { JumpScene(kGreenPlanetIndex); });
+    list.Add("GreenPlanet", [options](engine::Scene& scene) { BuildGreenPlanet(scene, options); });
+    return list;
+}
+
+engine::BuildList LegacyBuildList()
+{
+    engine::BuildList list;
+    list.Add("Demo", [](engine::Scene& scene) { DemoScene(scene); });
+    return list;
+}
+
+} // namespace content

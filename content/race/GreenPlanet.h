@@ -1,0 +1,15 @@
+#pragma once
+#include "content/Content.h"
+#include "content/race/RaceTuning.h"
+
+namespace engine {
+class Scene;
+}
+
+namespace content {
+
+// The race scene of planet 0: the track, the player and five bots, the race controller, touch input, the
+// race display with its countdown, sun, sky and fog, and the race camera.
+void BuildGreenPlanet(engine::Scene& scene, const RaceOptions& options, const RaceTuning& tuning = GreenRaceTuning());
+
+} // namespace content

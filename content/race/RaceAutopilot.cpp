@@ -1,0 +1,139 @@
+#include "content/race/RaceAutopilot.h"
+
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Time.h"
+#include "engine/input/InputSystem.h"
+#include "engine/math/Mathf.h"
+#include "engine/math/Quaternion.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Screen.h"
+#include "game/race/GameManager.h"
+#include "game/race/Player_Manger.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace content {
+
+using engine::Mathf::Clamp;
+using engine::Vector2;
+using engine::Vector3;
+
+void RaceAutopilot::Press(Vector2 at)
+{
+    gameObject().engine().input().QueueEvent({engine::PointerEvent::Type::Down, at});
+    pointer = at;
+    down = true;
+    pressSeen = false;
+}
+
+void RaceAutopilot::MoveTo(Vector2 at)
+{
+    if (std::abs(at.x - pointer.x) < 0.5f)
+        return;
+    gameObject().engine().input().QueueEvent({engine::PointerEvent::Type::Move, at});
+    pointer = at;
+}
+
+void RaceAutopilot::Release()
+{
+    if (!down)
+        return;
+    gameObject().engine().input().QueueEvent({engine::PointerEvent::Type::Up, pointer});
+    down = false;
+}
+
+float RaceAutopilot::TargetX(const Vector3& position, float yaw)
+{
+    const float now = engine::Time::time();
+    if (now < dodgeUntil)
+        return dodgeX;
+    const auto obstacles = engine::LayerMask::Of(engine::Layer::Obstracle);
+    auto clearance = [&](float degrees) {
+        Vector3 dir = engine::Quaternion::Euler(0, yaw + degrees, 0) * Vector3::forward();
+        engine::RaycastHit hit;
+        if (engine::Physics::Raycast(position + Vector3(0, 2, 0), dir, hit, rayLength, obstacles))
+            return hit.distance;
+        return rayLength;
+    };
+    if (clearance(0) < rayLength) {
+        float left = clearance(-18), right = clearance(18);
+        float side = right >= left ? 1.0f : -1.0f;
+        if (std::abs(position.x + side * dodgeWidth) > 400.0f)
+            side = -side;
+        dodgeX = Clamp(position.x + side * dodgeWidth, -400.0f, 400.0f);
+        dodgeUntil = now + dodgeTime;
+        return dodgeX;
+    }
+    return 0.0f;
+}
+
+void RaceAutopilot::Update()
+{
+    GameManager* manager = GameManager::instance.get();
+    if (!manager || !manager->player)
+        return;
+    Player_Manger* rider = manager->player->GetComponent<Player_Manger>();
+    if (!rider)
+        return;
+    engine::InputSystem& input = gameObject().engine().input();
+    const Vector3 position = rider->transform().position();
+    const float now = engine::Time::time();
+
+    if (now >= nextLog) {
+        nextLog = now + logInterval;
+        float speed = rider->m_Rigidbody ? rider->m_Rigidbody->velocity().magnitude() : 0.0f;
+        char line[160];
+        std::snprintf(line, sizeof line, "Autopilot: stage %d, z %.1f, speed %.1f, position %d/%d",
+                      manager->nextCheckPoint, position.z, speed, rider->posNo,
+                      static_cast<int>(manager->comptitors.size()));
+        engine::Debug::Log(line);
+    }
+
+    if (!rider->canRun) {
+        Release();
+        return;
+    }
+    if (down && input.pointerPressedThisFrame())
+        pressSeen = true;
+
+    const float width = static_cast<float>(engine::Screen::width());
+    const Vector2 centre(width * 0.5f, static_cast<float>(engine::Screen::height()) * 0.6f);
+
+    if (!rider->isGrounded) {
+        // In the air: a finger down only to dive, once the flight has earned its flip and boost.
+        bool dive = rider->airTime >= diveAfter;
+        if (dive && !down)
+            Press(centre);
+        else if (!dive && down)
+            Release();
+        return;
+    }
+
+    // On the ground: hold and drag. The rider turns by the drag since the press, measured from the
+    // heading it had when the press began.
+    if (!down) {
+        Press(centre);
+        return;
+    }
+    if (!pressSeen)
+        return;
+    const float yaw = rider->transform().eulerAngles().y;
+    const float targetX = TargetX(position, yaw);
+    const float wanted = Clamp(std::atan2(targetX - position.x, lookAhead) * engine::Mathf::Rad2Deg, -maxHeading,
+                               maxHeading);
+    const float turn = engine::Mathf::DeltaAngle(rider->pos.y, wanted);
+    float x = rider->h + turn * width / rider->rotateSensitivity;
+    if (x < 0.0f || x > width) {
+        Release(); // out of room for the finger: press again from the middle
+        return;
+    }
+    MoveTo({x, pointer.y});
+}
+
+} // namespace content

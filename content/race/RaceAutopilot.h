@@ -1,0 +1,36 @@
+#pragma once
+#include "engine/core/Behaviour.h"
+#include "engine/math/Vector.h"
+
+namespace content {
+
+// Plays the player's rider through the touch screen alone, as a finger would: on the ground it holds
+// and drags to head for the middle of the track and around obstacles its rays see ahead; in the air it
+// lets go, and holds again to dive once a flight has lasted long enough. Logs its progress.
+class RaceAutopilot final : public engine::Behaviour {
+public:
+    float lookAhead = 320.0f;   // units ahead at which the heading aims for the target line
+    float maxHeading = 22.0f;   // degrees either side of straight down the track
+    float rayLength = 240.0f;
+    float dodgeWidth = 160.0f;  // sideways step taken around an obstacle
+    float dodgeTime = 1.5f;     // seconds a dodge is kept
+    float diveAfter = 2.15f;    // seconds of flight: past the flip and the landing boost
+    float logInterval = 3.0f;   // seconds of game time between progress lines
+
+    void Update() override;
+
+private:
+    void Press(engine::Vector2 at);
+    void MoveTo(engine::Vector2 at);
+    void Release();
+    float TargetX(const engine::Vector3& position, float yaw);
+
+    bool down = false;
+    bool pressSeen = false;
+    engine::Vector2 pointer{};
+    float dodgeX = 0.0f;
+    float dodgeUntil = -1.0f;
+    float nextLog = 0.0f;
+};
+
+} // namespace content

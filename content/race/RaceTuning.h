@@ -1,0 +1,63 @@
+#pragma once
+#include "engine/math/Vector.h"
+
+namespace content {
+
+// The numbers a designer turns to make the green planet feel fast. The world is large (a rider is about
+// 6 units tall), so speeds are in the hundreds of units per second. Forces of the rider controller are
+// accelerations added once per frame with the frame time as a factor, which the physics spends over one
+// step: the net acceleration is about boost × 0.02 per second.
+struct RiderTuning {
+    // Rider controller.
+    float clampVelocity = 150.0f; // a 4,700-unit stage in about 35-45 s
+    float boost = 2200.0f;        // about 44 u/s² on the ground, 37 u/s² extra fall in flight
+    float landingBoost = 1.0f;
+    float groundCheckDistance = 5.0f; // from the body's origin, which rides about 2.5 above the ground
+    float rotateSensitivity = 90.0f;  // degrees of heading per screen width
+    float isInAirCheckTimeCheckTime = 0.25f;
+
+    // Physics body.
+    float mass = 80.0f;
+    float drag = 0.0f;
+    engine::Vector3 bodySize{1.8f, 4.6f, 5.6f};
+    engine::Vector3 bodyCenter{0.0f, 2.1f, 0.0f};
+
+    // Wheel contacts.
+    float wheelBase = 4.4f;
+    float wheelRadius = 1.5f;
+    float suspensionDistance = 1.2f;
+    float spring = 60000.0f;
+    float damper = 6000.0f;
+    float suspensionTarget = 0.5f;
+    float sidewaysStiffness = 1.5f;
+    float forwardStiffness = 1.0f;
+
+    // Obstacle probes.
+    float probeLength = 6.0f;
+};
+
+struct CameraTuning {
+    float runFov = 62.0f;
+    float flyFov = 74.0f;
+    float fovChangeSpeed = 0.6f;
+    engine::Vector3 followOffset{0.0f, 16.0f, -34.0f};
+    engine::Vector3 lookAtOffset{0.0f, 4.0f, 12.0f};
+    float positionDamping = 0.35f;
+    float farClip = 5000.0f;
+};
+
+struct TouchTuning {
+    float holdTime = 0.3f; // seconds of real time before a press counts as a hold
+};
+
+struct RaceTuning {
+    RiderTuning rider;
+    CameraTuning camera;
+    TouchTuning touch;
+    int botCount = 5;
+    float botSpacing = 110.0f; // across the track at the start line
+};
+
+inline RaceTuning GreenRaceTuning() { return {}; }
+
+} // namespace content

@@ -1,0 +1,23 @@
+#pragma once
+#include "content/race/RaceTuning.h"
+#include "engine/core/Prefab.h"
+#include "engine/physics/PhysicMaterial.h"
+
+namespace content {
+
+// A rider: physics body on two wheel contacts, the bicycle, the eleven characters, the floating position
+// label, its effects and sounds, obstacle probes and the rider controller tuned from `tuning`.
+engine::Prefab PlayerRiderPrefab(const RiderTuning& tuning);
+// A bot: the same rider, bot-controlled, with its bot driver. A pre-active driver starts by itself (the
+// race controller's replacement bots); otherwise the race start activates it.
+engine::Prefab BotRiderPrefab(const RiderTuning& tuning, bool preActive);
+
+// The ragdoll surfaces: thrown at the finish, knocked off at a crash.
+engine::PhysicMaterialPtr RagdollBouncyMaterial();
+engine::PhysicMaterialPtr RagdollStiffMaterial();
+
+// Names of a rider's children.
+inline constexpr const char* kRiderMeshName = "Mesh";
+inline constexpr const char* kRiderSeatName = "CharacterSeat";
+
+} // namespace content

@@ -1,0 +1,234 @@
+#include "content/race/TrackPieces.h"
+
+#include "content/race/PickupEffect.h"
+#include "content/race/SceneKit.h"
+#include "content/race/TrackLayout.h"
+#include "content/race/TrackMeshes.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Layers.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/ParticlePresets.h"
+#include "engine/render/ParticleSystem.h"
+#include "game/race/CheckPointHandler.h"
+#include "game/race/CollectableCoin.h"
+#include "game/race/EndTrigger.h"
+
+#include <memory>
+#include <string>
+
+namespace content {
+
+using engine::Color;
+using engine::GameObject;
+namespace Layer = engine::Layer;
+using engine::Mesh;
+using engine::MeshBuilder;
+using engine::MeshPtr;
+using engine::Prefab;
+using engine::Vector3;
+
+namespace {
+
+constexpr float kCoinHeight = 3.5f;        // above the ground
+constexpr float kTriggerHeight = 700.0f;   // gates and zones catch riders high in a flight too
+constexpr float kGatePostX = 470.0f;
+
+// Two posts on the berms and a striped banner across the track.
+MeshPtr ArchMesh(const TrackLayout& layout, const Color& a, const Color& b, const Color& posts)
+{
+    auto mesh = std::make_shared<Mesh>();
+    float base = layout.BermAt(kGatePostX) - 6.0f;
+    for (float side : {-1.0f, 1.0f}) {
+        auto post = MeshBuilder::Box({9, 90, 9}, posts);
+        mesh->Append(*post, {side * kGatePostX, base + 45.0f, 0});
+    }
+    constexpr int kStripes = 16;
+    float stripe = 2.0f * kGatePostX / kStripes;
+    for (int i = 0; i < kStripes; ++i) {
+        auto part = MeshBuilder::Box({stripe, 16, 3}, (i % 2) ? a : b);
+        mesh->Append(*part, {-kGatePostX + stripe * (static_cast<float>(i) + 0.5f), base + 80.0f, 0});
+    }
+    mesh->RecalculateBounds();
+    return mesh;
+}
+
+// Distance boards of the run-out: posts at both sides and a white line across the ground.
+MeshPtr YardStickMesh(const TrackLayout& layout, float fromZ, float toZ, const Vector3& origin)
+{
+    auto mesh = std::make_shared<Mesh>();
+    int n = 0;
+    for (float z = fromZ; z <= toZ; z += 50.0f, ++n) {
+        Color c = (n % 2) ? Color::FromRGB(0xF5F5F5) : Color::FromRGB(0xE53935);
+        for (float side : {-1.0f, 1.0f}) {
+            auto post = MeshBuilder::Box({5, 24, 5}, c);
+            Vector3 at = layout.PointAt(side * 440.0f, z) - origin;
+            mesh->Append(*post, at + Vector3(0, 10, 0));
+        }
+        if (n % 2 == 0) {
+            auto line = MeshBuilder::Box({860, 0.6f, 4}, Color::FromRGB(0xFFFFFF));
+            mesh->Append(*line, layout.PointAt(0, z) - origin + Vector3(0, 0.35f, 0));
+        }
+    }
+    mesh->RecalculateBounds();
+    return mesh;
+}
+
+MeshPtr CoinModel()
+{
+    auto coin = MeshBuilder::Cylinder(3.0f, 0.8f, 10, Color::FromRGB(0xFFC928));
+    MeshBuilder::Transform(*coin, {}, {90, 0, 0});
+    return coin;
+}
+
+MeshPtr StormCloudMesh()
+{
+    auto mesh = std::make_shared<Mesh>();
+    const Color dark = Color::FromRGB(0x5E6B7A), light = Color::FromRGB(0x7D8A99);
+    for (int i = 0; i < 7; ++i) {
+        auto puff = MeshBuilder::Sphere(1.0f, 7, 5, (i % 2) ? dark : light);
+        float s = 40.0f + 12.0f * static_cast<float>(i % 3);
+        MeshBuilder::Transform(*puff, {}, {0, 30.0f * static_cast<float>(i), 0}, {s * 1.6f, s * 0.7f, s});
+        mesh->Append(*puff, {-390.0f + 130.0f * static_cast<float>(i), 150.0f + 10.0f * static_cast<float>(i % 2), 0});
+    }
+    mesh->RecalculateBounds();
+    return mesh;
+}
+
+// Meshes of one piece, made the first time the piece is built.
+struct PieceMeshes {
+    TerrainMeshes ground;
+    MeshPtr flanks, scenery, placer, extra;
+};
+
+struct PieceSpec {
+    std::string name;
+    float z0, z1;
+    bool start = false;
+    bool end = false;
+};
+
+GameObject& BuildPiece(const PieceSpec& spec, std::shared_ptr<PieceMeshes>& cache, const Prefab& coin)
+{
+    const TrackLayout& layout = GreenTrackLayout();
+    const TerrainColors colors = (spec.start || spec.end) ? GreenStartEndColors() : GreenTerrainColors();
+    Vector3 origin(0, layout.HeightAt(spec.z0), spec.z0);
+    if (!cache) {
+        cache = std::make_shared<PieceMeshes>();
+        cache->ground = BuildTerrainMeshes(layout, spec.z0, spec.z1, colors);
+        cache->flanks = BuildFlankMesh(layout, spec.z0, spec.z1, colors);
+        cache->scenery = BuildSceneryMesh(layout, spec.z0, spec.z1);
+        cache->placer = BuildPlacerMesh(layout, spec.z0, spec.z1);
+        if (spec.end)
+            cache->extra = YardStickMesh(layout, layout.stageEndZ[9] + 50.0f, spec.z1 - 60.0f, origin);
+    }
+    const PieceMeshes& m = *cache;
+
+    auto& root = MeshObject(spec.name, m.ground.visual, nullptr, {}, nullptr, Layer::Ground);
+    auto& ground = root.AddComponent<engine::MeshCollider>();
+    ground.sharedMesh = m.ground.collision;
+
+    auto& placer = Child(kObstaclePlacerName, &root.transform());
+    placer.AddComponent<engine::MeshFilter>(m.placer);
+    Child(kExitAnchorName, &root.transform(), Vector3(0, layout.HeightAt(spec.z1), spec.z1) - origin);
+
+    MeshObject("Flanks", m.flanks, &root.transform(), {}, nullptr, Layer::Scenery6);
+    MeshObject("Scenery", m.scenery, &root.transform(), {}, nullptr, Layer::Scenery6);
+
+    auto& coins = Child("Coins", &root.transform());
+    for (const auto& line : layout.coinLines) {
+        if (line.from.y < spec.z0 || line.from.y >= spec.z1)
+            continue;
+        for (int i = 0; i < line.count; ++i) {
+            float u = line.count > 1 ? static_cast<float>(i) / static_cast<float>(line.count - 1) : 0.0f;
+            float x = line.from.x + (line.to.x - line.from.x) * u;
+            float z = line.from.y + (line.to.y - line.from.y) * u;
+            Vector3 at = layout.PointAt(x, z) + Vector3(0, kCoinHeight, 0) - origin;
+            engine::Instantiate(coin, &coins.transform()).transform().SetLocalPosition(at);
+        }
+    }
+
+    if (layout.noAirZoneZ0 >= spec.z0 && layout.noAirZoneZ0 < spec.z1) {
+        float mid = 0.5f * (layout.noAirZoneZ0 + layout.noAirZoneZ1);
+        auto& zone = Child(kNoAirZoneName, &root.transform(), layout.PointAt(0, mid) - origin, Layer::NoAirZone);
+        TriggerBox(zone, {2.0f * layout.halfWidth, kTriggerHeight, layout.noAirZoneZ1 - layout.noAirZoneZ0},
+                   {0, kTriggerHeight * 0.4f, 0});
+        MeshObject("StormCloud", StormCloudMesh(), &zone.transform());
+    }
+
+    if (spec.start) {
+        Vector3 at = layout.PointAt(0, layout.stageStartZ[0] + 30.0f) - origin;
+        MeshObject("StartArch",
+                   ArchMesh(layout, Color::FromRGB(0x43A047), Color::FromRGB(0xFDD835), Color::FromRGB(0xF5F5F5)),
+                   &root.transform(), at);
+    }
+    if (spec.end) {
+        Vector3 at = layout.PointAt(0, layout.stageEndZ[9]) - origin;
+        auto& finish = Child(kFinishLineName, &root.transform(), at, Layer::EndTrigger);
+        TriggerBox(finish, {2.0f * layout.halfWidth, kTriggerHeight, 16.0f}, {0, kTriggerHeight * 0.4f, 0});
+        finish.AddComponent<EndTrigger>();
+        MeshObject("FinishArch",
+                   ArchMesh(layout, Color::FromRGB(0x111111), Color::FromRGB(0xFAFAFA), Color::FromRGB(0xE53935)),
+                   &finish.transform());
+        MeshObject("YardSticks", m.extra, &root.transform());
+    }
+    return root;
+}
+
+GreenPieces MakePieces()
+{
+    const TrackLayout& layout = GreenTrackLayout();
+    GreenPieces p;
+
+    p.coinPickup = Prefab("CoinPickup", [] () -> GameObject& {
+        auto& go = GameObject::Create("CoinPickup");
+        auto& sparks = engine::ParticlePresets::Sparks(go);
+        sparks.startColor = Color::FromRGB(0xFFD54F);
+        sparks.startColor2 = Color::FromRGB(0xFFF59D);
+        go.AddComponent<PickupEffect>().lifetime = 1.2f;
+        return go;
+    });
+
+    p.coin = Prefab("Coin", [pickup = p.coinPickup, model = CoinModel()]() -> GameObject& {
+        auto& go = GameObject::Create("Coin");
+        go.layer = Layer::Coins;
+        TriggerBox(go, {9, 9, 9});
+        MeshObject("CoinModel", model, &go.transform(), {}, nullptr, Layer::Coins);
+        go.AddComponent<CollectableCoin>().collectionParticle = pickup;
+        return go;
+    });
+
+    p.checkPointGate = Prefab("CheckPointGate", [&layout, mesh = MeshPtr()]() mutable -> GameObject& {
+        if (!mesh)
+            mesh = ArchMesh(layout, Color::FromRGB(0x1E88E5), Color::FromRGB(0xFAFAFA), Color::FromRGB(0xFB8C00));
+        auto& gate = MeshObject("CheckPointGate", mesh, nullptr);
+        auto& trigger = Child(kCheckPointTriggerName, &gate.transform(), {}, Layer::CheckPoint);
+        TriggerBox(trigger, {2.0f * layout.halfWidth, kTriggerHeight, 16.0f}, {0, kTriggerHeight * 0.4f, 0});
+        trigger.AddComponent<CheckPointHandler>();
+        return gate;
+    });
+
+    const auto& z = layout.pieceZ;
+    auto piece = [&](PieceSpec spec) {
+        return Prefab(spec.name, [spec, cache = std::shared_ptr<PieceMeshes>(), coin = p.coin]() mutable
+                      -> GameObject& { return BuildPiece(spec, cache, coin); });
+    };
+    p.startPart = piece({"GreenStart", z[0], z[1], true, false});
+    for (int i = 0; i < 4; ++i)
+        p.terrains[static_cast<size_t>(i)] =
+            piece({"GreenTerrain" + std::to_string(i + 1), z[static_cast<size_t>(i) + 1], z[static_cast<size_t>(i) + 2]});
+    p.endPart = piece({"GreenEnd", z[5], z[6], false, true});
+    return p;
+}
+
+} // namespace
+
+const GreenPieces& GreenPlanetPieces()
+{
+    static const GreenPieces pieces = MakePieces();
+    return pieces;
+}
+
+} // namespace content
