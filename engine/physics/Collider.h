@@ -49,6 +49,8 @@ protected:
 
     // World pose of the shape (object pose moved by the scaled centre).
     Vector3 ShapeWorldPosition() const;
+    // The body it is placed on right now, without bringing the world up to date.
+    Rigidbody* placedBody() const { return body; }
 
 private:
     friend class PhysicsWorld;
@@ -65,8 +67,6 @@ private:
     Vector3 builtScale{1, 1, 1};
     Vector3 builtCenter{};
     std::uint64_t syncedVersion = 0;
-    PhysicMaterial builtMaterial;
-    const PhysicMaterial* builtMaterialPtr = nullptr;
 };
 
 } // namespace engine

@@ -41,6 +41,7 @@ protected:
     virtual Vector3 secondaryAxis() const { return {0, 1, 0}; }
     // Twist the frames so that an asymmetric twist range becomes symmetric (degrees about axis).
     virtual float frameTwist() const { return 0.0f; }
+    btTypedConstraint* constraintHandle() const { return constraint; }
 
 private:
     friend class PhysicsWorld;

@@ -25,6 +25,8 @@ class WheelCollider;
 // the behaviours on each collider's object and on its body's object.
 //
 // A collider or body that is disabled or destroyed mid-contact ends its pairs quietly: no exit call for it.
+// As in Unity, the calls reach every behaviour on those objects, disabled ones included. Triggers need a body
+// (kinematic will do) on one side; contacts need a dynamic body on one side.
 class PhysicsWorld final : public EngineSystem {
 public:
     PhysicsWorld();
@@ -43,6 +45,8 @@ public:
     // The two colliders never touch (until asked again with ignore = false).
     void IgnoreCollision(Collider& a, Collider& b, bool ignore = true);
     bool GetIgnoreCollision(const Collider& a, const Collider& b) const;
+    // Layers and per-pair ignores allow the two to touch.
+    bool CollidersMayTouch(const Collider& a, const Collider& b) const;
 
     // The nearest hit along the ray; direction need not be unit length. maxDistance may be Infinity.
     bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,

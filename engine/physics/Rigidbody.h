@@ -43,6 +43,9 @@ constexpr bool HasFlag(RigidbodyConstraints set, RigidbodyConstraints flag)
     return (static_cast<std::uint32_t>(set) & static_cast<std::uint32_t>(flag)) == static_cast<std::uint32_t>(flag);
 }
 
+// Discrete moves by whole steps; Continuous sweeps fast bodies so they cannot pass through thin ground.
+enum class CollisionDetectionMode { Discrete, Continuous };
+
 // A simulated body. Colliders on its object and on its children (down to the next body) form its shape.
 // The fields may be changed at any moment; they take effect at the next physics step.
 class Rigidbody final : public Component {
@@ -61,6 +64,7 @@ public:
     RigidbodyConstraints constraints = RigidbodyConstraints::None;
     // Spin is clamped to this many radians per second.
     float maxAngularVelocity = 7.0f;
+    CollisionDetectionMode collisionDetectionMode = CollisionDetectionMode::Discrete;
 
     Vector3 velocity() const;
     void SetVelocity(const Vector3& v);
@@ -130,6 +134,8 @@ private:
     float appliedMass = -1.0f;
     RigidbodyConstraints appliedConstraints = RigidbodyConstraints::None;
     bool appliedDetect = true;
+    CollisionDetectionMode appliedMode = CollisionDetectionMode::Discrete;
+    bool movedThisStep = false;
     bool userSleeping = false;
     bool hasMovePosition = false, hasMoveRotation = false;
     Vector3 movePosition{};
