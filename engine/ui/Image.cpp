@@ -85,7 +85,13 @@ void RadialFill(UiMeshBuilder& out, const std::vector<Vector2>& shape, const Ima
         out.AddConvex(shape, color);
         return;
     }
+    // The sweep runs in the rectangle's normalised square, so a fill covers its share of any rectangle.
     Vector2 c = r.center();
+    float hx = std::max(r.width * 0.5f, 1e-6f), hy = std::max(r.height * 0.5f, 1e-6f);
+    std::vector<Vector2> unit;
+    unit.reserve(shape.size());
+    for (const Vector2& p : shape)
+        unit.push_back({(p.x - c.x) / hx, (p.y - c.y) / hy});
     // Origin 0 bottom, 1 right, 2 top, 3 left; canvas y is up, so counter-clockwise grows the angle.
     float start = -kPi * 0.5f + kPi * 0.5f * static_cast<float>(((image.fillOrigin % 4) + 4) % 4);
     float sweep = 2.0f * kPi * amount;
@@ -97,8 +103,9 @@ void RadialFill(UiMeshBuilder& out, const std::vector<Vector2>& shape, const Ima
         // Left of the ray at a0 and right of the ray at a1 (counter-clockwise wedge a0..a1).
         Vector2 n0{std::sin(a0), -std::cos(a0)};
         Vector2 n1{-std::sin(a1), std::cos(a1)};
-        auto piece = Clip(shape, n0, Vector2::Dot(n0, c));
-        piece = Clip(piece, n1, Vector2::Dot(n1, c));
+        auto piece = Clip(Clip(unit, n0, 0.0f), n1, 0.0f);
+        for (Vector2& p : piece)
+            p = {c.x + p.x * hx, c.y + p.y * hy};
         out.AddConvex(piece, color);
     }
 }
