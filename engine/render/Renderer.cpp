@@ -239,7 +239,14 @@ struct Renderer::Gpu {
     }
 };
 
-Renderer::Renderer() = default;
+Renderer::Renderer()
+{
+    // The frame loop walks its systems while drawing: the ones the renderer reads must exist before then.
+    if (Engine* e = Engine::Current()) {
+        e->GetOrAddSystem<Screen>();
+        e->GetOrAddSystem<RenderSettings>();
+    }
+}
 
 Renderer::~Renderer()
 {
