@@ -1,0 +1,186 @@
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/Mixer.h"
+#include "engine/audio/SoundBank.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+float Peak(const std::vector<float>& s)
+{
+    float p = 0.0f;
+    for (float v : s)
+        p = std::max(p, std::fabs(v));
+    return p;
+}
+
+class AudioScene : public ::testing::Test {
+protected:
+    Engine engine;
+    AudioListener* listener = nullptr;
+    AudioSource* music = nullptr;
+    AudioClipPtr tone;
+
+    void SetUp() override
+    {
+        std::vector<float> s(48000);
+        for (size_t i = 0; i < s.size(); ++i)
+            s[i] = 0.5f * std::sin(static_cast<float>(i) * 0.05f);
+        tone = std::make_shared<AudioClip>("Tone", 48000, 1, s);
+        auto& camera = engine.CreateGameObject("Camera");
+        listener = &camera.AddComponent<AudioListener>();
+        auto& go = engine.CreateGameObject("Music");
+        music = &go.AddComponent<AudioSource>();
+        music->clip = tone;
+        music->loop = true;
+        music->Play();
+    }
+
+    AudioSystem& audio() { return *engine.GetSystem<AudioSystem>(); }
+    std::vector<float> Render(int frames = 512)
+    {
+        std::vector<float> out(static_cast<size_t>(frames) * 2);
+        audio().mixer().Render(out.data(), frames);
+        return out;
+    }
+};
+
+TEST_F(AudioScene, APlayingSourceIsHeardThroughAnEnabledListener)
+{
+    EXPECT_TRUE(music->isPlaying());
+    EXPECT_GT(Peak(Render()), 0.3f);
+}
+
+TEST_F(AudioScene, TheListenerSwitchedOffMutesEverything)
+{
+    listener->enabled = false;
+    EXPECT_EQ(Peak(Render()), 0.0f);
+    EXPECT_TRUE(music->isPlaying()); // still playing, unheard
+    listener->enabled = true;
+    EXPECT_GT(Peak(Render()), 0.3f);
+    listener->gameObject().SetActive(false);
+    EXPECT_EQ(Peak(Render()), 0.0f);
+}
+
+TEST_F(AudioScene, NoListenerNoSound)
+{
+    engine.DestroyImmediate(listener->gameObject());
+    EXPECT_EQ(Peak(Render()), 0.0f);
+}
+
+TEST_F(AudioScene, DisablingASourceStopsIt)
+{
+    music->enabled = false;
+    EXPECT_FALSE(music->isPlaying());
+    EXPECT_EQ(Peak(Render()), 0.0f);
+    // Enabled again it plays on its own only with playOnAwake.
+    music->playOnAwake = false;
+    music->enabled = true;
+    EXPECT_FALSE(music->isPlaying());
+    music->Play();
+    EXPECT_TRUE(music->isPlaying());
+}
+
+TEST_F(AudioScene, VolumeChangesReachThePlayingSoundAtTheEndOfTheFrame)
+{
+    float loud = Peak(Render(2048));
+    music->volume = 0.25f;
+    engine.Frame(1.0 / 60.0);
+    EXPECT_NEAR(Peak(Render(2048)), loud * 0.25f, 0.01f);
+    music->mute = true;
+    engine.Frame(1.0 / 60.0);
+    EXPECT_EQ(Peak(Render()), 0.0f);
+}
+
+TEST_F(AudioScene, WithoutADeviceSoundsRunOutInRealTime)
+{
+    auto& go = engine.CreateGameObject("Thud");
+    auto& thud = go.AddComponent<AudioSource>();
+    thud.playOnAwake = false;
+    thud.clip = std::make_shared<AudioClip>("Short", 48000, 1, std::vector<float>(4800, 0.1f)); // 0.1 s
+    thud.Play();
+    EXPECT_TRUE(thud.isPlaying());
+    for (int i = 0; i < 5; ++i)
+        engine.Frame(1.0 / 60.0);
+    EXPECT_TRUE(thud.isPlaying());
+    for (int i = 0; i < 2; ++i)
+        engine.Frame(1.0 / 60.0);
+    EXPECT_FALSE(thud.isPlaying());
+    EXPECT_TRUE(music->isPlaying()); // the loop goes on
+}
+
+TEST_F(AudioScene, PauseHoldsAndStopEnds)
+{
+    music->Pause();
+    EXPECT_FALSE(music->isPlaying());
+    EXPECT_EQ(Peak(Render()), 0.0f);
+    music->UnPause();
+    EXPECT_TRUE(music->isPlaying());
+    music->Stop();
+    EXPECT_FALSE(music->isPlaying());
+    EXPECT_EQ(audio().mixer().voiceCount(), 0);
+}
+
+TEST_F(AudioScene, OneShotsPlayOverTheSource)
+{
+    music->Stop();
+    music->PlayOneShot(tone, 0.5f);
+    EXPECT_EQ(audio().mixer().voiceCount(), 1);
+    EXPECT_NEAR(Peak(Render(2048)), 0.25f, 0.01f);
+}
+
+TEST_F(AudioScene, OpeningADeviceNeverFails)
+{
+    // Under the tests SDL's dummy driver stands in for a sound card; with none at all it stays silent.
+    bool opened = audio().OpenDevice();
+    EXPECT_EQ(opened, audio().deviceOpen());
+    engine.Frame(1.0 / 60.0);
+    audio().CloseDevice();
+    EXPECT_FALSE(audio().deviceOpen());
+    EXPECT_TRUE(music->isPlaying());
+}
+
+TEST(SoundBank, EverySoundIsMadeOnceAndIsAudibleAndInRange)
+{
+    SoundBank bank;
+    for (const char* name : {"Wind", "Land", "Coin", "Beep", "Whoosh", "Pop"}) {
+        AudioClipPtr clip = bank.Get(name);
+        ASSERT_TRUE(clip) << name;
+        EXPECT_EQ(bank.Get(name), clip) << name;
+        EXPECT_GT(clip->length(), 0.1f) << name;
+        float peak = Peak(clip->data());
+        EXPECT_GT(peak, 0.3f) << name;
+        EXPECT_LE(peak, 1.0f) << name;
+    }
+    EXPECT_EQ(bank.Get("Nothing"), nullptr);
+}
+
+TEST(SoundBank, TheLoopsRunOnWithoutAClick)
+{
+    AudioClipPtr music = SoundBank::MakeAmbientMusic();
+    for (AudioClipPtr clip : {SoundBank::MakeWindNoise(2.0f), music}) {
+        const auto& d = clip->data();
+        int ch = clip->channels();
+        // The jump from the last frame to the first is no bigger than a typical step inside the clip.
+        float steps = 0.0f;
+        for (size_t i = static_cast<size_t>(ch); i < d.size(); ++i)
+            steps = std::max(steps, std::fabs(d[i] - d[i - static_cast<size_t>(ch)]));
+        for (int c = 0; c < ch; ++c)
+            EXPECT_LE(std::fabs(d[static_cast<size_t>(c)] - d[d.size() - static_cast<size_t>(ch - c)]), steps)
+                << clip->name();
+    }
+    EXPECT_EQ(music->channels(), 2);
+    EXPECT_GT(music->length(), 8.0f);
+}
+
+} // namespace
