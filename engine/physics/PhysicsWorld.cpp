@@ -215,6 +215,12 @@ struct PhysicsWorld::Impl {
         return ignoredPairs.empty() || !ignoredPairs.count(PairKey(a.serial, b.serial));
     }
 
+    const std::vector<Collider*>* SolidsOf(const Rigidbody* rb) const
+    {
+        auto it = bodyData.find(rb);
+        return it == bodyData.end() ? nullptr : &it->second.solids;
+    }
+
     bool ObjectsMayTouch(const btCollisionObject* o0, const btCollisionObject* o1) const
     {
         Rigidbody* b0 = BodyOf(o0);
@@ -241,8 +247,10 @@ struct PhysicsWorld::Impl {
         if (c0 && c1)
             return CollidersMayTouch(*c0, *c1);
         // A body against something: some pair of their colliders must be allowed.
-        const std::vector<Collider*>* list0 = b0 ? &bodyData.at(b0).solids : nullptr;
-        const std::vector<Collider*>* list1 = b1 ? &bodyData.at(b1).solids : nullptr;
+        const std::vector<Collider*>* list0 = b0 ? SolidsOf(b0) : nullptr;
+        const std::vector<Collider*>* list1 = b1 ? SolidsOf(b1) : nullptr;
+        if ((b0 && !list0) || (b1 && !list1))
+            return false;
         if ((list0 && list0->empty()) || (list1 && list1->empty()))
             return false;
         if (list0 && list1) {
@@ -578,8 +586,8 @@ struct PhysicsWorld::Impl {
         rb.shape = &emptyShape;
         rb.ownsShape = false;
         rb.appliedKinematic = rb.isKinematic;
-        world.addRigidBody(body);
         bodyData[&rb];
+        world.addRigidBody(body);
         // Colliders already in place below it now belong to it.
         for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>()) {
             if (c->world != &owner || !c->placed)
@@ -1113,7 +1121,8 @@ struct PhysicsWorld::Impl {
             if (Rigidbody* rb = BodyOf(o)) {
                 if (rb == ignoreBody || !rb->appliedDetect)
                     return false;
-                return !impl->bodyData.at(rb).solids.empty();
+                auto* solids = impl->SolidsOf(rb);
+                return solids && !solids->empty();
             }
             Collider* c = OwnColliderOf(o);
             return c && Allowed(c);

@@ -1,0 +1,169 @@
+#include "PhysicsScene.h"
+
+#include "engine/core/Mesh.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/Physics.h"
+
+namespace physics_test {
+
+class Rays : public PhysicsScene {};
+
+TEST_F(Rays, LayerMaskPicksTheLayersAsked)
+{
+    StaticBox("Near", {0, 0, 5}, {2, 2, 2}, Layer::Default);
+    StaticBox("Far", {0, 0, 10}, {2, 2, 2}, Layer::Obstracle);
+    StaticBox("Hidden", {0, 0, 2}, {2, 2, 2}, Layer::IgnoreRaycast);
+
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward(), hit));
+    EXPECT_EQ(hit.gameObject->name, "Near") << "the default mask skips the ignore-rays layer";
+    EXPECT_NEAR(hit.distance, 4.0f, 1e-4f);
+
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward(), hit, 100.0f, LayerMask::Of(Layer::Obstracle)));
+    EXPECT_EQ(hit.gameObject->name, "Far");
+    EXPECT_NEAR(hit.distance, 9.0f, 1e-4f);
+
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward(), hit, 100.0f, LayerMask::Everything()));
+    EXPECT_EQ(hit.gameObject->name, "Hidden");
+
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, Vector3::forward(), hit, 100.0f, LayerMask::Of(Layer::Coins)));
+}
+
+TEST_F(Rays, TriggersAreHitOnlyWhenTheSettingSaysSo)
+{
+    StaticBox("Trigger", {0, 0, 3}, {2, 2, 2}).GetComponent<BoxCollider>()->isTrigger = true;
+    StaticBox("Wall", {0, 0, 8}, {2, 2, 2});
+
+    RaycastHit hit;
+    EXPECT_TRUE(Physics::queriesHitTriggers()) << "rays hit triggers unless told otherwise";
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward(), hit));
+    EXPECT_EQ(hit.gameObject->name, "Trigger");
+
+    Physics::SetQueriesHitTriggers(false);
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward(), hit));
+    EXPECT_EQ(hit.gameObject->name, "Wall");
+    EXPECT_EQ(Physics::RaycastAll({0, 0, 0}, Vector3::forward()).size(), 1u);
+    EXPECT_TRUE(Physics::OverlapSphere({0, 0, 3}, 0.5f).empty());
+}
+
+TEST_F(Rays, UnlimitedLengthReachesFarAndAFiniteOneStops)
+{
+    StaticBox("Far", {0, -5000, 0}, {10, 2, 10});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::down(), hit));
+    EXPECT_NEAR(hit.distance, 4999.0f, 1e-2f);
+    EXPECT_NEAR(hit.point.y, -4999.0f, 1e-2f);
+    EXPECT_NEAR(hit.normal.y, 1.0f, 1e-4f);
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, Vector3::down(), hit, 4998.0f));
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, Vector3::up(), hit)) << "nothing above";
+}
+
+TEST_F(Rays, FirstHitIsTheNearestAndAllHitsComeNearestFirst)
+{
+    // Created far to near, so that creation order cannot pass for distance order.
+    StaticBox("C", {0, 0, 30}, {2, 2, 2});
+    StaticBox("B", {0, 0, 20}, {2, 2, 2});
+    StaticBox("A", {0, 0, 10}, {2, 2, 2});
+
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 2}, hit)) << "direction need not be unit length";
+    EXPECT_EQ(hit.gameObject->name, "A");
+    EXPECT_NEAR(hit.point.z, 9.0f, 1e-4f);
+    EXPECT_NEAR(hit.normal.z, -1.0f, 1e-4f);
+
+    auto all = Physics::RaycastAll({0, 0, 0}, Vector3::forward());
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0].gameObject->name, "A");
+    EXPECT_EQ(all[1].gameObject->name, "B");
+    EXPECT_EQ(all[2].gameObject->name, "C");
+    EXPECT_NEAR(all[2].distance, 29.0f, 1e-4f);
+    EXPECT_EQ(Physics::RaycastAll({0, 0, 0}, Vector3::forward(), 25.0f).size(), 2u);
+}
+
+TEST_F(Rays, DisabledCollidersAndInactiveObjectsAreNotHit)
+{
+    GameObject& near = StaticBox("Near", {0, 0, 5}, {2, 2, 2});
+    StaticBox("Far", {0, 0, 10}, {2, 2, 2});
+    RaycastHit hit;
+
+    near.GetComponent<BoxCollider>()->enabled = false;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward(), hit));
+    EXPECT_EQ(hit.gameObject->name, "Far");
+
+    near.GetComponent<BoxCollider>()->enabled = true;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward(), hit));
+    EXPECT_EQ(hit.gameObject->name, "Near");
+
+    near.SetActive(false);
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward(), hit));
+    EXPECT_EQ(hit.gameObject->name, "Far");
+}
+
+TEST_F(Rays, HitsReportTheBodyOfAChildCollider)
+{
+    GameObject& root = engine.CreateGameObject("Rider");
+    root.transform().SetPosition({0, 0, 10});
+    auto& rb = root.AddComponent<Rigidbody>();
+    rb.useGravity = false;
+    GameObject& child = engine.CreateGameObject("Frame", &root.transform());
+    child.transform().SetLocalPosition({0, 0, -2});
+    auto& box = child.AddComponent<BoxCollider>();
+
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward(), hit)) << "seen before any step";
+    EXPECT_EQ(hit.collider, &box);
+    EXPECT_EQ(hit.rigidbody, &rb);
+    EXPECT_EQ(hit.gameObject, &child);
+    EXPECT_NEAR(hit.distance, 7.5f, 1e-4f);
+    EXPECT_EQ(box.attachedRigidbody(), &rb);
+}
+
+TEST_F(Rays, TriangleMeshAndScaledShapes)
+{
+    auto mesh = std::make_shared<Mesh>();
+    mesh->vertices = {{-1, 0, -1}, {-1, 0, 1}, {1, 0, 1}, {1, 0, -1}};
+    mesh->triangles = {0, 1, 2, 0, 2, 3};
+    mesh->RecalculateBounds();
+    GameObject& ground = engine.CreateGameObject("Track");
+    ground.transform().SetLocalScale({10, 1, 10});
+    ground.transform().SetPosition({0, -2, 0});
+    ground.AddComponent<MeshCollider>().sharedMesh = mesh;
+
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({9, 5, 9}, Vector3::down(), hit)) << "the scale widens the mesh";
+    EXPECT_NEAR(hit.distance, 7.0f, 1e-4f);
+    EXPECT_NEAR(hit.normal.y, 1.0f, 1e-4f);
+    EXPECT_GE(hit.triangleIndex, 0);
+    ASSERT_TRUE(Physics::Raycast({0, -6, 0}, Vector3::up(), hit)) << "triangles are two-sided";
+    EXPECT_NEAR(hit.normal.y, -1.0f, 1e-4f) << "the normal faces the ray";
+    EXPECT_FALSE(Physics::Raycast({11, 5, 0}, Vector3::down(), hit));
+
+    auto& sphere = engine.CreateGameObject("Ball").AddComponent<SphereCollider>();
+    sphere.transform().SetPosition({0, 0, 20});
+    sphere.transform().SetLocalScale({1, 3, 2});
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::forward(), hit));
+    EXPECT_NEAR(hit.distance, 18.5f, 1e-4f) << "a sphere takes the largest axis of the scale";
+    EXPECT_NEAR(sphere.bounds().extents.x, 1.5f, 1e-5f);
+}
+
+TEST_F(Rays, SphereCastAndOverlap)
+{
+    StaticBox("Wall", {0, 0, 10}, {4, 4, 2});
+    StaticBox("Side", {5, 0, 0}, {2, 2, 2});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::SphereCast({1.5f, 0, 0}, 1.0f, Vector3::forward(), hit));
+    EXPECT_EQ(hit.gameObject->name, "Wall");
+    EXPECT_NEAR(hit.distance, 8.0f, 1e-3f) << "the ball's surface stops at the wall's face";
+    EXPECT_NEAR(hit.point.z, 9.0f, 1e-3f);
+    EXPECT_FALSE(Physics::Raycast({2.5f, 0, 0}, Vector3::forward(), hit)) << "a thin ray passes beside it";
+    EXPECT_TRUE(Physics::SphereCast({2.5f, 0, 0}, 1.0f, Vector3::forward(), hit));
+
+    auto near = Physics::OverlapSphere({3.5f, 0, 0}, 1.0f);
+    ASSERT_EQ(near.size(), 1u);
+    EXPECT_EQ(near[0]->gameObject().name, "Side");
+    EXPECT_TRUE(Physics::OverlapSphere({0, 0, 0}, 1.0f).empty());
+    EXPECT_EQ(Physics::OverlapSphere({2, 0, 5}, 10.0f).size(), 2u);
+    EXPECT_TRUE(Physics::CheckSphere({5, 0, 0}, 0.1f)) << "a ball inside a box overlaps it";
+}
+
+} // namespace physics_test
