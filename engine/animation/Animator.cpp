@@ -61,7 +61,9 @@ Animator::Value* Animator::Param(const std::string& name, AnimatorControllerPara
 
 const Animator::Value* Animator::Param(const std::string& name) const
 {
-    if (!bound || bound != runtimeAnimatorController.get())
+    // Binding a newly assigned controller does not change what the animator reads as.
+    const_cast<Animator*>(this)->Ready();
+    if (!bound)
         return nullptr;
     int i = bound->FindParameter(name);
     return i < 0 ? nullptr : &values[static_cast<size_t>(i)];
@@ -132,6 +134,7 @@ void Animator::Play(const std::string& stateName, float normalizedTimeAt)
 
 const std::string& Animator::currentStateName() const
 {
+    const_cast<Animator*>(this)->Ready();
     if (!bound || state < 0)
         return kNoState;
     return bound->states[static_cast<size_t>(state)].name;
@@ -146,6 +149,7 @@ float Animator::ClipLength(int s) const
 
 float Animator::normalizedTime() const
 {
+    const_cast<Animator*>(this)->Ready();
     if (!bound || state < 0)
         return 0.0f;
     return stateTime / ClipLength(state);

@@ -34,7 +34,7 @@ public:
     void Play(const std::string& stateName, float normalizedTime = 0.0f);
 
     const std::string& currentStateName() const;
-    int currentState() const { return state; }
+    int currentState() const { return currentStateName().empty() ? -1 : state; }
     bool IsInState(const std::string& name) const { return currentStateName() == name; }
     // Time in the current state over its clip's length (grows past 1 while it loops or holds).
     float normalizedTime() const;

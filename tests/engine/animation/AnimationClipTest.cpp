@@ -1,0 +1,123 @@
+#include "engine/animation/Animation.h"
+#include "engine/animation/AnimationClip.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace {
+
+class ClipSampling : public ::testing::Test {
+protected:
+    Engine engine;
+    GameObject* root = nullptr;
+    Transform* arm = nullptr;
+    Transform* hand = nullptr;
+    AnimationClip clip{"Wave"};
+
+    void SetUp() override
+    {
+        root = &engine.CreateGameObject("Rider");
+        arm = &engine.CreateGameObject("Arm", &root->transform()).transform();
+        hand = &engine.CreateGameObject("Hand", arm).transform();
+        clip.AddPositionKey("Arm/Hand", 0.0f, {0, 0, 0})
+            .AddPositionKey("Arm/Hand", 1.0f, {10, 0, 0})
+            .AddPositionKey("Arm/Hand", 2.0f, {10, 4, 0})
+            .AddEulerKey("Arm", 0.0f, {0, 0, 0})
+            .AddEulerKey("Arm", 2.0f, {0, 90, 0})
+            .AddScaleKey("", 0.0f, {1, 1, 1})
+            .AddScaleKey("", 2.0f, {3, 3, 3});
+    }
+};
+
+TEST_F(ClipSampling, InterpolatesBetweenKeysOnNamedDescendants)
+{
+    EXPECT_FLOAT_EQ(clip.length(), 2.0f);
+    clip.Sample(*root, 0.25f);
+    EXPECT_NEAR(hand->localPosition().x, 2.5f, 1e-5);
+    clip.Sample(*root, 1.5f);
+    EXPECT_NEAR(hand->localPosition().x, 10.0f, 1e-5);
+    EXPECT_NEAR(hand->localPosition().y, 2.0f, 1e-5);
+    clip.Sample(*root, 1.0f);
+    EXPECT_NEAR(arm->localEulerAngles().y, 45.0f, 1e-3); // spherical, halfway
+    EXPECT_NEAR(root->transform().localScale().x, 2.0f, 1e-5);
+}
+
+TEST_F(ClipSampling, TimesOutsideTheClipHoldTheEndKeys)
+{
+    clip.Sample(*root, -1.0f);
+    EXPECT_EQ(hand->localPosition(), Vector3(0, 0, 0));
+    clip.Sample(*root, 5.0f);
+    EXPECT_EQ(hand->localPosition(), Vector3(10, 4, 0));
+    EXPECT_NEAR(root->transform().localScale().z, 3.0f, 1e-5);
+}
+
+TEST_F(ClipSampling, MissingPathsAndUnanimatedPropertiesAreLeftAlone)
+{
+    clip.AddPositionKey("Leg/Foot", 0.0f, {1, 1, 1});
+    hand->SetLocalScale({7, 7, 7});
+    clip.Sample(*root, 1.0f);
+    EXPECT_EQ(hand->localScale(), Vector3(7, 7, 7));
+    EXPECT_EQ(AnimationClip::Resolve(root->transform(), "Leg/Foot"), nullptr);
+    EXPECT_EQ(AnimationClip::Resolve(root->transform(), "Arm/Hand"), hand);
+    EXPECT_EQ(AnimationClip::Resolve(root->transform(), ""), &root->transform());
+}
+
+TEST_F(ClipSampling, BlendingMovesPartWay)
+{
+    hand->SetLocalPosition({0, 0, 0});
+    clip.SampleBlended(*root, 1.0f, 0.25f);
+    EXPECT_NEAR(hand->localPosition().x, 2.5f, 1e-5);
+    clip.SampleBlended(*root, 1.0f, 0.0f);
+    EXPECT_NEAR(hand->localPosition().x, 2.5f, 1e-5);
+}
+
+TEST_F(ClipSampling, ActiveKeysSwitchObjectsInSteps)
+{
+    AnimationClip countdown("Countdown");
+    for (const char* n : {"3", "2", "1"})
+        engine.CreateGameObject(n, &root->transform());
+    countdown.AddActiveKey("3", 0.0f, true).AddActiveKey("3", 1.0f, false);
+    countdown.AddActiveKey("2", 0.0f, false).AddActiveKey("2", 1.0f, true).AddActiveKey("2", 2.0f, false);
+    countdown.AddActiveKey("1", 0.0f, false).AddActiveKey("1", 2.0f, true).AddActiveKey("1", 3.0f, false);
+    auto active = [&](const char* n) { return root->transform().Find(n)->gameObject().activeSelf(); };
+    countdown.Sample(*root, 0.99f);
+    EXPECT_TRUE(active("3"));
+    EXPECT_FALSE(active("2"));
+    countdown.Sample(*root, 1.0f);
+    EXPECT_FALSE(active("3"));
+    EXPECT_TRUE(active("2"));
+    countdown.Sample(*root, 2.5f);
+    EXPECT_TRUE(active("1"));
+    EXPECT_FALSE(active("2"));
+}
+
+TEST_F(ClipSampling, AnAnimationComponentPlaysItsClipOnceWhenShown)
+{
+    auto shared = std::make_shared<AnimationClip>(clip);
+    root->SetActive(false);
+    auto& animation = root->AddComponent<Animation>();
+    animation.clip = shared;
+    EXPECT_FALSE(animation.isPlaying());
+    root->SetActive(true); // shown: plays its default clip
+    EXPECT_TRUE(animation.isPlaying());
+    for (int i = 0; i < 30; ++i)
+        engine.Frame(1.0 / 30.0);
+    EXPECT_NEAR(hand->localPosition().x, 10.0f, 1e-4);
+    EXPECT_NEAR(hand->localPosition().y, 0.0f, 0.2f);
+    for (int i = 0; i < 40; ++i)
+        engine.Frame(1.0 / 30.0);
+    EXPECT_FALSE(animation.isPlaying());
+    EXPECT_EQ(hand->localPosition(), Vector3(10, 4, 0)); // ends on its last pose
+
+    // Switched off, it no longer moves anything.
+    animation.Play();
+    animation.enabled = false;
+    hand->SetLocalPosition({-1, -1, -1});
+    engine.Frame(1.0 / 30.0);
+    EXPECT_EQ(hand->localPosition(), Vector3(-1, -1, -1));
+}
+
+} // namespace
