@@ -237,11 +237,16 @@ float TrackLayout::HeightAt(float z) const
 
 float TrackLayout::BermAt(float x) const
 {
+    // A low-poly curve: straight between the berm's foot, its shoulder and its top.
     float ax = std::abs(x);
     if (ax <= bermStart)
         return 0.0f;
-    float u = std::min(1.0f, (ax - bermStart) / (halfWidth - bermStart));
-    return bermHeight * u * u;
+    const float shoulder = bermShoulder;
+    const float shoulderHeight = bermHeight * 0.27f;
+    if (ax <= shoulder)
+        return shoulderHeight * (ax - bermStart) / (shoulder - bermStart);
+    float u = std::min(1.0f, (ax - shoulder) / (halfWidth - shoulder));
+    return shoulderHeight + (bermHeight - shoulderHeight) * u;
 }
 
 float TrackLayout::SurfaceHeight(float x, float z) const { return HeightAt(z) + BermAt(x); }

@@ -41,6 +41,7 @@ struct CoinLine {
 struct TrackLayout {
     float halfWidth = 487.5f;     // the riding surface spans x in [-halfWidth, halfWidth]
     float bermStart = 420.0f;     // where the side berms start to rise
+    float bermShoulder = 455.0f;  // where they steepen toward the edge
     float bermHeight = 36.0f;
     std::vector<ProfileSegment> segments; // increasing z, each starting where the last ended
     std::vector<Jump> jumps;
