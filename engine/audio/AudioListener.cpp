@@ -8,10 +8,7 @@ namespace engine {
 
 void AudioListener::OnEnable()
 {
-    Engine& e = gameObject().engine();
-    AudioSystem* audio = e.GetSystem<AudioSystem>();
-    if (!audio)
-        audio = &e.AddSystem<AudioSystem>(e);
+    AudioSystem* audio = &AudioSystem::Of(gameObject().engine());
     audio->ListenerEnabled();
 }
 

@@ -16,10 +16,7 @@ AudioSource::~AudioSource()
 
 AudioSystem* AudioSource::System() const
 {
-    Engine& e = gameObject().engine();
-    AudioSystem* audio = e.GetSystem<AudioSystem>();
-    if (!audio)
-        audio = &e.AddSystem<AudioSystem>(e);
+    AudioSystem* audio = &AudioSystem::Of(gameObject().engine());
     return audio;
 }
 

@@ -26,9 +26,10 @@ AudioSystem::AudioSystem(Engine& e) : engine(e), mix(std::make_unique<Mixer>(480
 
 AudioSystem::~AudioSystem() { CloseDevice(); }
 
-AudioSystem& AudioSystem::Get()
+AudioSystem& AudioSystem::Get() { return Of(Engine::CurrentRef()); }
+
+AudioSystem& AudioSystem::Of(Engine& e)
 {
-    Engine& e = Engine::CurrentRef();
     if (AudioSystem* a = e.GetSystem<AudioSystem>())
         return *a;
     return e.AddSystem<AudioSystem>(e);

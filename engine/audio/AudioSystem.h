@@ -22,6 +22,8 @@ public:
     ~AudioSystem() override;
 
     static AudioSystem& Get();
+    // The engine's audio system, created on first use.
+    static AudioSystem& Of(Engine& engine);
 
     // Opens the default device (stereo, 48000 or 44100 Hz, float or 16-bit). When that fails it tries
     // SDL's dummy driver, and when even that fails it stays silent. Never fails; true when a device runs.

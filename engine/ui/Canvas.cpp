@@ -41,11 +41,7 @@ Matrix4x4 Canvas::worldMatrix() const { return transform().localToWorldMatrix();
 
 void Canvas::OnEnable()
 {
-    Engine& e = gameObject().engine();
-    UiSystem* ui = e.GetSystem<UiSystem>();
-    if (!ui)
-        ui = &e.AddSystem<UiSystem>(e);
-    ui->Register(*this);
+    UiSystem::Of(gameObject().engine()).Register(*this);
 }
 
 void Canvas::OnDisable()

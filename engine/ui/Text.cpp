@@ -16,11 +16,7 @@ namespace {
 
 FontLibrary& Fonts(const Text& t)
 {
-    Engine& e = t.gameObject().engine();
-    UiSystem* ui = e.GetSystem<UiSystem>();
-    if (!ui)
-        ui = &e.AddSystem<UiSystem>(e);
-    return ui->fonts();
+    return UiSystem::Of(t.gameObject().engine()).fonts();
 }
 
 // Breaks the text into lines: at '\n', and between words when maxWidth > 0 and a line would pass it.

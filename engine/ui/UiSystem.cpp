@@ -88,9 +88,10 @@ UiSystem::UiSystem(Engine& e) : engine(e)
 
 UiSystem::~UiSystem() { engine.input().pointerOverUi = nullptr; }
 
-UiSystem& UiSystem::Get()
+UiSystem& UiSystem::Get() { return Of(Engine::CurrentRef()); }
+
+UiSystem& UiSystem::Of(Engine& e)
 {
-    Engine& e = Engine::CurrentRef();
     if (UiSystem* ui = e.GetSystem<UiSystem>())
         return *ui;
     return e.AddSystem<UiSystem>(e);

@@ -26,6 +26,8 @@ public:
 
     // The running engine's UI system.
     static UiSystem& Get();
+    // The engine's UI system, created on first use.
+    static UiSystem& Of(Engine& engine);
 
     // Every list to draw this frame, in order: world canvases first, then screen canvases by sorting
     // order (ties in the order they were enabled). Also sets the screen size hit testing maps from.
