@@ -11,6 +11,7 @@
 #include <epoxy/gl.h>
 
 #include <cstring>
+#include <set>
 
 namespace engine {
 
@@ -59,19 +60,15 @@ struct SdlBackend::State {
         engine->SetApplicationPaused(p);
     }
 
+    // Held keys as the events told us (the keyboard state array misses events pushed by tests and tools).
+    std::set<std::string> held;
+
     void UpdateAxes()
     {
         InputSystem& in = engine->input();
-        auto held = [&](const char* a, const char* b) { return keysHeld(a) || keysHeld(b); };
-        in.SetAxis("Horizontal", (held("Right", "D") ? 1.0f : 0.0f) - (held("Left", "A") ? 1.0f : 0.0f));
-        in.SetAxis("Vertical", (held("Up", "W") ? 1.0f : 0.0f) - (held("Down", "S") ? 1.0f : 0.0f));
-    }
-    bool keysHeld(const char* name) const
-    {
-        SDL_Keycode k = SDL_GetKeyFromName(name);
-        SDL_Scancode sc = SDL_GetScancodeFromKey(k);
-        const Uint8* state = SDL_GetKeyboardState(nullptr);
-        return sc != SDL_SCANCODE_UNKNOWN && state[sc];
+        auto down = [&](const char* a, const char* b) { return held.count(a) || held.count(b); };
+        in.SetAxis("Horizontal", (down("Right", "D") ? 1.0f : 0.0f) - (down("Left", "A") ? 1.0f : 0.0f));
+        in.SetAxis("Vertical", (down("Up", "W") ? 1.0f : 0.0f) - (down("Down", "S") ? 1.0f : 0.0f));
     }
 };
 
@@ -268,6 +265,10 @@ void SdlBackend::PumpEvents()
             const char* name = SDL_GetKeyName(e.key.keysym.sym);
             if (name && *name) {
                 in.SetKey(name, e.type == SDL_KEYDOWN);
+                if (e.type == SDL_KEYDOWN)
+                    st.held.insert(name);
+                else
+                    st.held.erase(name);
                 keysChanged = true;
             }
             break;

@@ -1,0 +1,253 @@
+#include "engine/backend/FrameStats.h"
+#include "engine/backend/HeadlessBackend.h"
+#include "engine/backend/SdlBackend.h"
+#include "engine/backend/TestDisplay.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/input/InputSystem.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+TEST(FrameStats, MedianAndPercentile)
+{
+    FrameStats s;
+    EXPECT_EQ(s.MedianMs(), 0.0);
+    for (int ms : {10, 30, 20, 50, 40})
+        s.Add(ms / 1000.0);
+    EXPECT_NEAR(s.MedianMs(), 30.0, 1e-9);
+    s.Add(0.060);
+    EXPECT_NEAR(s.MedianMs(), 35.0, 1e-9);
+    EXPECT_NEAR(s.Percentile95Ms(), 60.0, 1e-9);
+    FrameStats many;
+    for (int i = 1; i <= 100; ++i)
+        many.Add(i / 1000.0);
+    EXPECT_NEAR(many.Percentile95Ms(), 95.0, 1e-9);
+    EXPECT_EQ(many.Summary(), "frames 100, median 50.50 ms, 95th percentile 95.00 ms");
+}
+
+TEST(HeadlessBackend, VirtualScreenFixedFramesNoPicture)
+{
+    Engine engine;
+    HeadlessBackend backend;
+    BackendOptions options;
+    options.width = 720;
+    options.height = 1280;
+    options.fixedDeltaTime = 0.02;
+    std::string error;
+    ASSERT_TRUE(backend.Open(engine, options, error)) << error;
+    EXPECT_TRUE(backend.headless());
+    EXPECT_EQ(Screen::width(), 720);
+    EXPECT_EQ(Screen::height(), 1280);
+    auto& cam = GameObject::Create("Cam").AddComponent<Camera>();
+    EXPECT_NEAR(cam.WorldToScreenPoint({0, 0, 5}).x, 360.0f, 1e-3f);
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(backend.RunFrame());
+    EXPECT_EQ(engine.frameCount(), 10);
+    EXPECT_NEAR(engine.clockTime(), 0.2, 1e-9);
+    EXPECT_EQ(backend.frameStats().count(), 10);
+    EXPECT_FALSE(backend.SaveScreenshot("/tmp/never.png", error));
+    EXPECT_FALSE(error.empty());
+    engine.Quit();
+    EXPECT_FALSE(backend.RunFrame());
+}
+
+// Restores an environment variable when the test ends.
+class EnvVar {
+public:
+    EnvVar(const char* name, const char* value) : name(name)
+    {
+        if (const char* old = std::getenv(name)) {
+            had = true;
+            previous = old;
+        }
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~EnvVar()
+    {
+        if (had)
+            setenv(name, previous.c_str(), 1);
+        else
+            unsetenv(name);
+    }
+
+private:
+    const char* name;
+    bool had = false;
+    std::string previous;
+};
+
+TEST(SdlBackend, NoDisplayFailsWithOneLine)
+{
+    EnvVar driver("SDL_VIDEODRIVER", "x11");
+    EnvVar display("DISPLAY", ":397");
+    Engine engine;
+    SdlBackend backend;
+    std::string error;
+    EXPECT_FALSE(backend.Open(engine, BackendOptions{}, error));
+    EXPECT_FALSE(backend.isOpen());
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    EXPECT_FALSE(backend.RunFrame());
+}
+
+struct PauseRecorder : Behaviour {
+    std::vector<bool> calls;
+    void OnApplicationPause(bool paused) override { calls.push_back(paused); }
+};
+
+class SdlWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(testing_display::EnsureDisplay(error)) << error;
+        BackendOptions options;
+        options.width = 200;
+        options.height = 300;
+        options.hidden = true;
+        options.vsync = false;
+        ASSERT_TRUE(backend.Open(engine, options, error)) << error;
+        windowId = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+        // Whatever the window manager sent on opening is not part of the test.
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    void Mouse(Uint32 type, int x, int y, Uint32 which = 0)
+    {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.windowID = windowId;
+            e.motion.which = which;
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.windowID = windowId;
+            e.button.which = which;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        SDL_PushEvent(&e);
+    }
+    void Finger(Uint32 type, SDL_FingerID id, float x, float y)
+    {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        SDL_PushEvent(&e);
+    }
+    void Key(Uint32 type, SDL_Keycode sym)
+    {
+        SDL_Event e{};
+        e.type = type;
+        e.key.windowID = windowId;
+        e.key.keysym.sym = sym;
+        e.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
+        SDL_PushEvent(&e);
+    }
+    void Window(SDL_WindowEventID id)
+    {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = windowId;
+        e.window.event = id;
+        SDL_PushEvent(&e);
+    }
+    Engine engine;
+    SdlBackend backend;
+    Uint32 windowId = 0;
+};
+
+TEST_F(SdlWindow, MouseAndFingerDriveOnePrimaryPointer)
+{
+    InputSystem& in = engine.input();
+    Mouse(SDL_MOUSEBUTTONDOWN, 50, 60);
+    ASSERT_TRUE(backend.RunFrame());
+    EXPECT_TRUE(in.pointerPressedThisFrame());
+    EXPECT_TRUE(in.pointerHeld());
+    EXPECT_EQ(in.pointerPosition(), Vector2(50, 60));
+    // A second stream while the mouse is down (a finger, or the mouse copy of a touch) is ignored.
+    Finger(SDL_FINGERDOWN, 7, 0.9f, 0.9f);
+    Mouse(SDL_MOUSEMOTION, 70, 80, SDL_TOUCH_MOUSEID);
+    Mouse(SDL_MOUSEMOTION, 55, 65);
+    ASSERT_TRUE(backend.RunFrame());
+    EXPECT_EQ(in.pointerPosition(), Vector2(55, 65));
+    Mouse(SDL_MOUSEBUTTONUP, 55, 65);
+    Finger(SDL_FINGERUP, 7, 0.9f, 0.9f);
+    ASSERT_TRUE(backend.RunFrame());
+    EXPECT_TRUE(in.pointerReleasedThisFrame());
+    EXPECT_FALSE(in.pointerHeld());
+
+    // A finger alone: normalised coordinates become window pixels.
+    Finger(SDL_FINGERDOWN, 3, 0.5f, 0.25f);
+    ASSERT_TRUE(backend.RunFrame());
+    EXPECT_TRUE(in.pointerHeld());
+    EXPECT_EQ(in.pointerPosition(), Vector2(100, 75));
+    Finger(SDL_FINGERMOTION, 4, 0.1f, 0.1f); // another finger moves: not the pointer
+    Finger(SDL_FINGERMOTION, 3, 0.5f, 0.5f);
+    ASSERT_TRUE(backend.RunFrame());
+    EXPECT_EQ(in.pointerPosition(), Vector2(100, 150));
+    Finger(SDL_FINGERUP, 3, 0.5f, 0.5f);
+    ASSERT_TRUE(backend.RunFrame());
+    EXPECT_FALSE(in.pointerHeld());
+}
+
+TEST_F(SdlWindow, KeysFocusAndClose)
+{
+    auto& recorder = GameObject::Create("Recorder").AddComponent<PauseRecorder>();
+    Key(SDL_KEYDOWN, SDLK_ESCAPE);
+    Key(SDL_KEYDOWN, SDLK_RIGHT);
+    ASSERT_TRUE(backend.RunFrame());
+    EXPECT_TRUE(engine.input().GetKeyDown("Escape"));
+    EXPECT_FLOAT_EQ(engine.input().GetAxis("Horizontal"), 1.0f);
+    Key(SDL_KEYUP, SDLK_ESCAPE);
+    Key(SDL_KEYUP, SDLK_RIGHT);
+    ASSERT_TRUE(backend.RunFrame());
+    EXPECT_TRUE(engine.input().GetKeyUp("Escape"));
+    EXPECT_FLOAT_EQ(engine.input().GetAxis("Horizontal"), 0.0f);
+
+    Window(SDL_WINDOWEVENT_FOCUS_LOST);
+    Window(SDL_WINDOWEVENT_MINIMIZED);
+    ASSERT_TRUE(backend.RunFrame());
+    Window(SDL_WINDOWEVENT_RESTORED);
+    ASSERT_TRUE(backend.RunFrame());
+    Window(SDL_WINDOWEVENT_FOCUS_GAINED);
+    ASSERT_TRUE(backend.RunFrame());
+    EXPECT_EQ(recorder.calls, (std::vector<bool>{true, false}));
+
+    Window(SDL_WINDOWEVENT_CLOSE);
+    EXPECT_FALSE(backend.RunFrame());
+    EXPECT_TRUE(engine.quitting());
+}
+
+TEST_F(SdlWindow, ResizeChangesTheScreen)
+{
+    SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), 240, 400);
+    for (int i = 0; i < 20 && Screen::width() != 240; ++i) {
+        ASSERT_TRUE(backend.RunFrame());
+        SDL_Delay(5);
+    }
+    EXPECT_EQ(Screen::width(), 240);
+    EXPECT_EQ(Screen::height(), 400);
+    EXPECT_EQ(backend.width(), 240);
+}
+
+} // namespace
