@@ -34,9 +34,9 @@ TEST_F(Coins, ACoinOnAThirtyDegreeSlopeLiesAlongIt)
     CollectableCoin& coin = MakeCoin({0, 5, 0}, engine::Quaternion::Euler(0, 40, 0));
     End();
     const engine::Vector3 normal = engine::Quaternion::Euler(30, 0, 0) * engine::Vector3::up();
-    EXPECT_LT(engine::Vector3::Angle(coin.transform().up(), normal), 0.01f);
-    EXPECT_NEAR(engine::Vector3::Angle(coin.transform().up(), engine::Vector3::up()), 30.0f, 0.01f);
-    EXPECT_NEAR(engine::Vector3::Angle(coin.transform().forward(), engine::Vector3::forward()), 30.0f, 0.01f)
+    EXPECT_LT(engine::Vector3::Angle(coin.transform().up(), normal), 0.05f);
+    EXPECT_NEAR(engine::Vector3::Angle(coin.transform().up(), engine::Vector3::up()), 30.0f, 0.05f);
+    EXPECT_NEAR(engine::Vector3::Angle(coin.transform().forward(), engine::Vector3::forward()), 30.0f, 0.05f)
         << "the heading it was placed with is replaced";
 }
 

@@ -119,6 +119,7 @@ TEST_F(RaceController, PositionsGoToPosNoAndBotNoByDistanceToTheLeadPoint)
     EXPECT_EQ(behind.gameObject().GetComponent<BotHandler>()->botNo, 3);
     EXPECT_EQ(gameManager->comptitors[0].get(), &ahead.gameObject());
     EXPECT_EQ(gameManager->comptitors[1].get(), &player.gameObject());
+    Frames(1); // the label shows the position of the frame before
     EXPECT_EQ(player.posNoUI->text, "2");
 
     player.transform().SetPosition(player.transform().position() + engine::Vector3(0, 0, 500));
@@ -138,6 +139,9 @@ TEST_F(RaceController, RidersAtEqualDistanceKeepTheOrderTheyHad)
     for (auto* r : riders)
         r->gameObject().GetComponent<engine::Rigidbody>()->isKinematic = true;
     FirstFrameWithoutCountdown();
+    // Exactly mirrored, whatever the drop onto the ground left.
+    riders[1]->transform().SetPosition({155, 6, 50});
+    riders[2]->transform().SetPosition({55, 6, 50});
     for (int i = 0; i < 20; ++i) {
         Frames(1);
         ASSERT_EQ(first.botNo, 1);

@@ -175,7 +175,9 @@ TEST_F(Flight, NoVibrationWhenTheSettingIsMissing)
     EXPECT_TRUE(player.landEffect->isPlaying());
 }
 
-// Free flight of a real body with gravity off: the velocity shows what the rider pushes.
+// Free flight of a real body with gravity off: the velocity shows what the rider pushes. Every push is an
+// acceleration already scaled by the frame time and applied over one physics step, so a window of W
+// seconds changes the velocity by a * W * fixedDeltaTime.
 class Dive : public RaceFixture {
 protected:
     Player_Manger& SetUpHighRider()
@@ -209,12 +211,13 @@ TEST_F(Dive, HoldingDivesOnlyFromTheSecondSecondOfAFlight)
     const float glide0 = VyAt(player, 0.3);
     const float glide1 = VyAt(player, 0.8);
     EXPECT_FALSE(player.canGoDown);
-    EXPECT_NEAR(glide1 - glide0, -(5.0f / 6.0f) * boost * 0.5f, 0.1f * boost * 0.5f);
+    const float step = engine::Time::fixedDeltaTime();
+    EXPECT_NEAR(glide1 - glide0, -(5.0f / 6.0f) * boost * 0.5f * step, 0.1f * boost * 0.5f * step);
 
     const float dive0 = VyAt(player, 1.3);
     EXPECT_TRUE(player.canGoDown);
     const float dive1 = VyAt(player, 1.8);
-    EXPECT_NEAR(dive1 - dive0, -4.0f * boost * 0.5f, 0.1f * 4.0f * boost * 0.5f);
+    EXPECT_NEAR(dive1 - dive0, -4.0f * boost * 0.5f * step, 0.1f * 4.0f * boost * 0.5f * step);
     EXPECT_GT(player.mesh->transform().localEulerAngles().x, 20.0f) << "the mesh pitches toward 80";
 }
 
@@ -226,7 +229,8 @@ TEST_F(Dive, WithoutAHoldTheRiderOnlyGlides)
     const float v0 = VyAt(player, 1.3);
     const float v1 = VyAt(player, 1.8);
     EXPECT_TRUE(player.canGoDown);
-    EXPECT_NEAR(v1 - v0, -(5.0f / 6.0f) * player.boost * 0.5f, 0.1f * player.boost * 0.5f);
+    const float step = engine::Time::fixedDeltaTime();
+    EXPECT_NEAR(v1 - v0, -(5.0f / 6.0f) * player.boost * 0.5f * step, 0.1f * player.boost * 0.5f * step);
 }
 
 TEST_F(Dive, ANoAirZoneForcesTheDiveFromTheFirstFrameWithoutATouch)
@@ -250,7 +254,8 @@ TEST_F(Dive, ANoAirZoneForcesTheDiveFromTheFirstFrameWithoutATouch)
     const double entered = engine.clockTime() - start;
     const float v0 = VyAt(player, entered + 0.05);
     const float v1 = VyAt(player, entered + 0.45);
-    EXPECT_NEAR(v1 - v0, -4.0f * player.boost * 0.4f, 0.1f * 4.0f * player.boost * 0.4f);
+    const float step = engine::Time::fixedDeltaTime();
+    EXPECT_NEAR(v1 - v0, -4.0f * player.boost * 0.4f * step, 0.1f * 4.0f * player.boost * 0.4f * step);
 }
 
 } // namespace

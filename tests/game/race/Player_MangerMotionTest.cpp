@@ -10,6 +10,13 @@ using racetest::RaceFixture;
 
 class Motion : public RaceFixture {};
 
+// Calls the rider's alignment every frame, as the rider does while a wheel touches the ground.
+class AlignEveryFrame final : public engine::Behaviour {
+public:
+    Player_Manger* rider = nullptr;
+    void Update() override { rider->AlignToGround(); }
+};
+
 // Steering: kinematic rider held in the air, where nothing but the steering turns its heading.
 class Steering : public RaceFixture {
 protected:
@@ -55,14 +62,16 @@ TEST_F(Steering, ANewPressTurnsFromTheHeadingItStartsAt)
     Player_Manger& player = SetUpRunningInTheAir();
     const float width = player.screenWidth;
     Pointer(engine::PointerEvent::Type::Down, 100, 500);
+    Frames(1);
     Pointer(engine::PointerEvent::Type::Move, 100 + 0.5f * width, 500);
-    Frames(2);
+    Frames(1);
     Pointer(engine::PointerEvent::Type::Up, 100 + 0.5f * width, 500);
     Frames(1);
     EXPECT_NEAR(player.transform().eulerAngles().y, 45.0f, 1e-2f);
     Pointer(engine::PointerEvent::Type::Down, 300, 500);
+    Frames(1);
     Pointer(engine::PointerEvent::Type::Move, 300 + 0.25f * width, 500);
-    Frames(2);
+    Frames(1);
     EXPECT_NEAR(player.pos.y, 45.0f, 1e-2f);
     EXPECT_NEAR(player.transform().eulerAngles().y, 67.5f, 1e-2f);
 }
@@ -114,7 +123,7 @@ TEST_F(Motion, TheSpeedIsClampedKeepingItsDirection)
     EXPECT_NEAR(v.z / v.magnitude(), 0.8f, 1e-4f);
 }
 
-TEST_F(Motion, ARiderStandingOnASlopeTurnsToItBeforeTheStart)
+TEST_F(Motion, AlignmentTurnsAStandingRiderToTheSlopeKeepingItsHeading)
 {
     Begin();
     MakeGround(20.0f);
@@ -124,12 +133,20 @@ TEST_F(Motion, ARiderStandingOnASlopeTurnsToItBeforeTheStart)
     MakeGameManager(player);
     End();
     FirstFrameWithoutCountdown();
+    player.m_Rigidbody->isKinematic = true;
+    player.transform().SetPositionAndRotation({0, 5, 0}, engine::Quaternion::Euler(0, 0, 0));
+    engine::GameObject& aligner = engine.CreateGameObject("Aligner");
+    aligner.AddComponent<AlignEveryFrame>().rider = &player;
     Seconds(2.0);
-    ASSERT_TRUE(player.wheels[0]->isGrounded() || player.wheels[1]->isGrounded());
     EXPECT_FALSE(player.canRun);
     const engine::Vector3 normal = engine::Quaternion::Euler(20, 0, 0) * engine::Vector3::up();
-    EXPECT_LT(engine::Vector3::Angle(player.transform().up(), normal), 2.0f);
-    EXPECT_GT(engine::Vector3::Angle(player.transform().up(), engine::Vector3::up()), 18.0f);
+    EXPECT_LT(engine::Vector3::Angle(player.transform().up(), normal), 0.5f);
+    EXPECT_NEAR(player.transform().eulerAngles().y, 0.0f, 1e-3f);
+
+    // Out of reach of the ground ray nothing turns.
+    player.transform().SetPositionAndRotation({0, 100, 0}, engine::Quaternion::identity());
+    Frames(1);
+    EXPECT_EQ(player.transform().rotation(), engine::Quaternion::identity());
 }
 
 TEST_F(Motion, StartingMakesTheBodyDynamicAndStoppingEndsTheSpeedLines)

@@ -5,6 +5,7 @@
 #include "engine/animation/AnimatorController.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
@@ -58,7 +59,10 @@ protected:
         store = engine::PrefsStore::OpenInMemory();
         engine.SetPrefs(store.get());
         engine.GetOrAddSystem<engine::PhysicsWorld>();
+        // The riders log every frame; captures still see the lines.
+        engine::Debug::SetConsoleEnabled(false);
     }
+    ~RaceFixture() override { engine::Debug::SetConsoleEnabled(true); }
 
     // The scene is built between these two, so behaviours wake once every field is set.
     void Begin() { engine.BeginBatch(); }
@@ -71,7 +75,8 @@ protected:
         ground.layer = layer;
         ground.transform().SetRotation(engine::Quaternion::Euler(slopeDegrees, 0, 0));
         auto& box = ground.AddComponent<engine::BoxCollider>();
-        box.size = {2000, 10, 40000};
+        // Rays against long tilted boxes lose precision in the physics layer: slopes stay short.
+        box.size = {2000, 10, slopeDegrees == 0.0f ? 40000.0f : 2000.0f};
         box.center = {0, -5, 0};
         return ground;
     }
@@ -118,15 +123,18 @@ protected:
         auto& body = root.AddComponent<engine::Rigidbody>();
         body.mass = 80.0f;
         body.angularDrag = 5.0f;
+        // The rider's own code turns it (alignment, steering, levelling); the solver only moves it.
+        body.constraints = engine::RigidbodyConstraints::FreezeRotation;
         auto& frame = root.AddComponent<engine::BoxCollider>();
         frame.size = {1, 2, 4};
         frame.center = {0, 1, 0};
         for (float z : {1.6f, -1.6f}) {
             engine::GameObject& w = engine.CreateGameObject("Wheel", &root.transform());
-            w.transform().SetLocalPosition({0, 0, z});
+            // Rests with the frame 6 units above the ground, where the riders are dropped.
+            w.transform().SetLocalPosition({0, -4.0f, z});
             auto& wheel = w.AddComponent<engine::WheelCollider>();
             wheel.radius = 1.0f;
-            wheel.suspensionDistance = 6.0f;
+            wheel.suspensionDistance = 2.0f;
         }
         auto& manger = root.AddComponent<Player_Manger>();
         manger.isBotControlled = options.isBot;
