@@ -111,9 +111,11 @@ Quaternion Quaternion::LookRotation(const Vector3& forward, const Vector3& up)
 
 float Quaternion::Dot(const Quaternion& a, const Quaternion& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
 
-Quaternion Quaternion::SlerpUnclamped(const Quaternion& a, const Quaternion& bIn, float t)
+Quaternion Quaternion::SlerpUnclamped(const Quaternion& aIn, const Quaternion& bIn, float t)
 {
-    Quaternion b = bIn;
+    // The angle and the weights only mean something for unit inputs; products of rotations drift off unit.
+    Quaternion a = aIn.normalized();
+    Quaternion b = bIn.normalized();
     float cosTheta = Dot(a, b);
     if (cosTheta < 0.0f) {
         b = {-b.x, -b.y, -b.z, -b.w};
