@@ -39,12 +39,11 @@ std::string Slurp(const std::filesystem::path& p)
 
 Result Downhill(const std::string& args)
 {
-    const char* bin = std::getenv("DOWNHILL_BIN");
-    EXPECT_NE(bin, nullptr) << "DOWNHILL_BIN is not set";
+    const char* bin = DOWNHILL_BIN;
     auto dir = Scratch();
     auto out = dir / "out.txt";
     auto err = dir / "err.txt";
-    std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") + (bin ? bin : "downhill") +
+    std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") + bin +
                       " --log " + (dir / "test.log").string() + " " + args + " >" + out.string() + " 2>" +
                       err.string() + " </dev/null";
     int status = std::system(cmd.c_str());
