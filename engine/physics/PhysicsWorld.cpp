@@ -15,6 +15,7 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
 #include <array>
@@ -854,6 +855,8 @@ struct PhysicsWorld::Impl {
                 continue;
             }
             btRigidBody& body = *rb.body;
+            rb.preForceVelocity = FromBt(body.getLinearVelocity());
+            rb.preForceAngularVelocity = FromBt(body.getAngularVelocity());
             float invMass = body.getInvMass();
             btVector3 dv = (ToBt(rb.addedForce) * invMass + ToBt(rb.addedAcceleration)) * dt +
                            ToBt(rb.addedImpulse) * invMass + ToBt(rb.addedVelocityChange);
@@ -1304,6 +1307,8 @@ struct PhysicsWorld::Impl {
         btVector3 to = from + ToBt(dir) * length;
         ClosestRay cb;
         cb.filter = &f;
+        // The default convex ray test is off by millimetres on turned boxes; wheels feel that.
+        cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
         world.rayTest(from, to, cb);
         if (!cb.best)
             return false;
@@ -1391,6 +1396,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Ve
     f.impl = impl.get();
     Impl::AllRays cb;
     cb.filter = &f;
+    cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     impl->world.rayTest(from, from + ToBt(dir) * length, cb);
     std::stable_sort(cb.found.begin(), cb.found.end(), [](const auto& x, const auto& y) {
         return x.fraction != y.fraction ? x.fraction < y.fraction : x.c->serial < y.c->serial;
@@ -1689,7 +1695,9 @@ void PhysicsWorld::Impl::RunWheels(float dt)
             w->compression = compression;
             btVector3 btUp = ToBt(up);
             btVector3 rAttach = ToBt(origin - com);
-            float closing = -pointVelocity(rAttach).dot(btUp); // compression speed
+            // Compression speed as the step began: this step's gravity is the spring's to answer, not the damper's.
+            btVector3 before = ToBt(rb->preForceVelocity) + ToBt(rb->preForceAngularVelocity).cross(rAttach);
+            float closing = -before.dot(btUp);
             const JointSpring& s = w->suspensionSpring;
             float force = w->sprung * weightAlong + s.spring * (compression - s.targetPosition * travel) +
                           s.damper * closing;

@@ -140,7 +140,8 @@ private:
     bool hasMovePosition = false, hasMoveRotation = false;
     Vector3 movePosition{};
     Quaternion moveRotation{};
-    Vector3 stepStartVelocity{}; // after forces, before the solver: for relative velocities of new contacts
+    Vector3 stepStartVelocity{};
+    Vector3 preForceVelocity{}, preForceAngularVelocity{}; // as the step began, before this step's forces // after forces, before the solver: for relative velocities of new contacts
     Vector3 pendingVelocity{}, pendingAngularVelocity{};
 };
 
