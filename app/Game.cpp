@@ -2,6 +2,7 @@
 
 #include "app/PrefsCommand.h"
 #include "content/Content.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/backend/HeadlessBackend.h"
 #include "engine/backend/SdlBackend.h"
 #include "engine/core/Debug.h"
@@ -154,6 +155,8 @@ int RunGame(const Options& o)
                 headlessFrames = 60 * 60 * 3; // three minutes of game time
         }
     }
+    if (window) // a sound card is optional: without one the mixer plays into the dummy driver
+        engine::AudioSystem::Of(e).OpenDevice();
 
     content::RaceOptions raceOptions;
     raceOptions.autopilot = autopilot;
@@ -178,8 +181,10 @@ int RunGame(const Options& o)
     e.scenes().LoadScene(sceneIndex);
 
     int result = headless ? RunHeadless(run, headlessFrames) : RunWindow(run, *window);
-    if (window)
+    if (window) {
+        engine::AudioSystem::Of(e).CloseDevice();
         window->Close();
+    }
     run.prefs->Save();
     return result;
 }
