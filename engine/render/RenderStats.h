@@ -14,6 +14,8 @@ struct RenderStats {
     int cameras = 0;
     // CPU time spent culling and issuing the frame's GL calls (the GPU's work excluded).
     double cullAndSubmitMs = 0.0;
+    // Of that, the culling alone.
+    double cullMs = 0.0;
 };
 
 } // namespace engine

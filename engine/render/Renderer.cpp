@@ -607,7 +607,9 @@ void Renderer::Render()
             glDepthMask(GL_TRUE);
         }
 
+        auto cullStart = clock::now();
         Cull(*cam, visibleScratch, s);
+        s.cullMs += std::chrono::duration<double, std::milli>(clock::now() - cullStart).count();
         transparent.clear();
         std::vector<std::pair<float, MeshRenderer*>> opaque;
         opaque.reserve(visibleScratch.size());
