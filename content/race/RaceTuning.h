@@ -25,9 +25,9 @@ struct RiderTuning {
     // Wheel contacts.
     float wheelBase = 4.4f;
     float wheelRadius = 1.5f;
-    float suspensionDistance = 1.2f;
-    float spring = 60000.0f;
-    float damper = 6000.0f;
+    float suspensionDistance = 1.5f;
+    float spring = 20000.0f; // per wheel; stiff springs and dampers overshoot at 50 steps a second
+    float damper = 1200.0f;
     float suspensionTarget = 0.5f;
     float sidewaysStiffness = 1.5f;
     float forwardStiffness = 1.0f;

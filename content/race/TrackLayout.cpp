@@ -26,22 +26,22 @@ struct StageDesign {
 };
 
 constexpr std::array<StageDesign, 10> kStages = {{
-    {7, 14, 30, 24, false},
-    {8, 15, 36, 26, true},
-    {6, 13, 28, 23, false},
-    {8, 16, 40, 27, true},
-    {7, 14, 34, 25, false},
-    {9, 15, 30, 26, true},
-    {7, 16, 38, 24, false},
-    {8, 13, 32, 27, true},
-    {6, 15, 42, 25, false},
-    {9, 16, 36, 28, true},
+    {5, 11, 14, 18, false},
+    {6, 12, 18, 20, true},
+    {4, 10, 12, 17, false},
+    {6, 12, 20, 21, true},
+    {5, 11, 16, 19, false},
+    {6, 10, 14, 20, true},
+    {5, 12, 19, 18, false},
+    {6, 10, 15, 21, true},
+    {4, 11, 20, 19, false},
+    {6, 12, 18, 21, true},
 }};
 
 constexpr float kHopAt = 420.0f;
 constexpr float kFirstFeatureAt = 1150.0f;
-constexpr float kSecondFeatureAt = 2150.0f;
-constexpr float kBigAt = 3150.0f;
+constexpr float kSecondFeatureAt = 2050.0f;
+constexpr float kBigAt = 2950.0f;
 
 float Tan(float degrees) { return std::tan(degrees * 3.14159265f / 180.0f); }
 
@@ -89,25 +89,25 @@ public:
     void Hop(float angle, int stage)
     {
         float rise = Ramp(30, angle, 2, stage);
-        Lip(Jump::Kind::Hop, angle, 1, rise + 2, stage);
+        Lip(Jump::Kind::Hop, angle, 1, rise + 1, stage);
         Landing({{60, 0.12f}}, stage);
     }
     void Kicker(float angle, int stage)
     {
         float rise = Ramp(60, angle, 3, stage);
-        Lip(Jump::Kind::Kicker, angle, 2, rise + 12, stage);
-        Landing({{200, 0.28f}, {60, 0.14f}}, stage);
+        Lip(Jump::Kind::Kicker, angle, 2, rise + 3, stage);
+        Landing({{420, 0.12f}, {80, 0.06f}}, stage);
     }
     void Drop(float height, int stage)
     {
         Lip(Jump::Kind::Drop, 0, 2, height, stage);
-        Landing({{160, 0.30f}, {60, 0.15f}}, stage);
+        Landing({{380, 0.15f}, {80, 0.07f}}, stage);
     }
     void BigKicker(float angle, int stage)
     {
         float rise = Ramp(100, angle, 4, stage);
-        Lip(Jump::Kind::BigKicker, angle, 3, rise + 45, stage);
-        Landing({{360, 0.36f}, {80, 0.22f}, {60, 0.10f}}, stage);
+        Lip(Jump::Kind::BigKicker, angle, 3, rise + 10, stage);
+        Landing({{700, 0.25f}, {160, 0.12f}, {80, 0.06f}}, stage);
     }
 
     void Build()

@@ -77,11 +77,14 @@ TEST(GreenTrackLayout, EveryStageHasAShortAMediumAndABigTakeOff)
         EXPECT_EQ(kinds[Jump::Kind::Drop], 1) << stage;
         EXPECT_EQ(kinds[Jump::Kind::BigKicker], 1) << stage;
     }
-    for (const Jump& j : t.jumps)
-        if (j.kind == Jump::Kind::BigKicker) {
-            EXPECT_GE(j.lipAngle, 22.0f);
-            EXPECT_GE(j.faceDrop, 60.0f);
-        }
+    // The big kicker of a stage is its steepest and tallest take-off.
+    for (const Jump& big : t.jumps)
+        if (big.kind == Jump::Kind::BigKicker)
+            for (const Jump& j : t.jumps)
+                if (j.stage == big.stage && &j != &big) {
+                    EXPECT_GT(big.lipAngle, j.lipAngle) << big.stage;
+                    EXPECT_GT(big.faceDrop, j.faceDrop) << big.stage;
+                }
 }
 
 TEST(GreenTrackLayout, PieceJoinsFallOnRunningGroundAndCoverTheTrack)
