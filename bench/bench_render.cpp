@@ -114,13 +114,14 @@ void BM_RenderFrame(benchmark::State& state)
         return;
     }
     s.backend.frameStats().Clear();
-    std::vector<double> submit, cull;
+    std::vector<double> submit, cull, driver;
     int drawn = 0, drawnTriangles = 0, particles = 0;
     for (auto _ : state) {
         s.backend.RunFrame();
         const RenderStats& st = Renderer::Get().stats();
         submit.push_back(st.cullAndSubmitMs);
         cull.push_back(st.cullMs);
+        driver.push_back(st.driverDrawMs);
         drawn = st.renderersDrawn;
         drawnTriangles = st.triangles;
         particles = st.particles;
@@ -129,6 +130,8 @@ void BM_RenderFrame(benchmark::State& state)
     state.counters["p95_frame_ms"] = s.backend.frameStats().Percentile95Ms();
     state.counters["cull_submit_ms"] = Median(submit);
     state.counters["cull_ms"] = Median(cull);
+    state.counters["driver_draw_ms"] = Median(driver);
+    state.counters["engine_submit_ms"] = Median(submit) - Median(driver);
     state.counters["objects"] = s.objects;
     state.counters["scene_tris"] = s.triangles;
     state.counters["drawn_objects"] = drawn;

@@ -19,7 +19,7 @@ public:
 
     // Null draws plain white.
     MaterialPtr material;
-    // Casts the round contact shadow under the object onto whatever lies below it (riders).
+    // Marks the objects that should cast a shadow (the riders). No shadow pass draws them yet.
     bool castShadows = false;
 
     // World-space box around the mesh; empty (zero extents at the object) without a mesh.

@@ -16,6 +16,8 @@ struct RenderStats {
     double cullAndSubmitMs = 0.0;
     // Of that, the culling alone.
     double cullMs = 0.0;
+    // Of that, the time inside the driver's draw calls (a software renderer shades vertices there).
+    double driverDrawMs = 0.0;
 };
 
 } // namespace engine

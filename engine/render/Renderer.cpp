@@ -45,7 +45,8 @@ void RemoveItem(std::vector<T*>& list, T* item)
 
 struct Program {
     GLuint id = 0;
-    std::unordered_map<std::string, GLint> locations;
+    // Keyed by the literal's address: no string is built per lookup.
+    std::unordered_map<const char*, GLint> locations;
     GLint Loc(const char* name)
     {
         auto it = locations.find(name);
@@ -659,7 +660,9 @@ void Renderer::Render()
                     glDisable(GL_CULL_FACE);
             }
             glBindVertexArray(gm->vao);
+            auto drawStart = clock::now();
             glDrawElements(GL_TRIANGLES, gm->indexCount, GL_UNSIGNED_INT, nullptr);
+            s.driverDrawMs += std::chrono::duration<double, std::milli>(clock::now() - drawStart).count();
             ++s.drawCalls;
             s.triangles += gm->indexCount / 3;
         };
