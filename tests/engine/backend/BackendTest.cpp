@@ -12,6 +12,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -63,46 +64,22 @@ TEST(HeadlessBackend, VirtualScreenFixedFramesNoPicture)
     EXPECT_FALSE(backend.RunFrame());
 }
 
-// Restores an environment variable when the test ends.
-class EnvVar {
-public:
-    EnvVar(const char* name, const char* value) : name(name)
-    {
-        if (const char* old = std::getenv(name)) {
-            had = true;
-            previous = old;
-        }
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~EnvVar()
-    {
-        if (had)
-            setenv(name, previous.c_str(), 1);
-        else
-            unsetenv(name);
-    }
-
-private:
-    const char* name;
-    bool had = false;
-    std::string previous;
-};
-
+// In a child process: this program may already hold a display connection of its own.
 TEST(SdlBackend, NoDisplayFailsWithOneLine)
 {
-    EnvVar driver("SDL_VIDEODRIVER", "x11");
-    EnvVar display("DISPLAY", ":397");
-    Engine engine;
-    SdlBackend backend;
-    std::string error;
-    EXPECT_FALSE(backend.Open(engine, BackendOptions{}, error));
-    EXPECT_FALSE(backend.isOpen());
-    EXPECT_FALSE(error.empty());
-    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
-    EXPECT_FALSE(backend.RunFrame());
+    EXPECT_EXIT(
+        {
+            setenv("SDL_VIDEODRIVER", "x11", 1);
+            setenv("DISPLAY", ":397", 1);
+            Engine engine;
+            SdlBackend backend;
+            std::string error;
+            bool opened = backend.Open(engine, BackendOptions{}, error);
+            bool oneLine = !error.empty() && error.find('\n') == std::string::npos;
+            std::fprintf(stderr, "%s\n", error.c_str());
+            std::_Exit(!opened && oneLine && !backend.isOpen() && !backend.RunFrame() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "cannot open a display");
 }
 
 struct PauseRecorder : Behaviour {

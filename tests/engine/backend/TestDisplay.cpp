@@ -1,5 +1,7 @@
 #include "engine/backend/TestDisplay.h"
 
+#include <SDL.h>
+
 #include <csignal>
 #include <fcntl.h>
 #include <cstdlib>
@@ -38,12 +40,27 @@ XvfbProcess& Server()
 
 } // namespace
 
+// An X server resets when its last client leaves, and a window opened during the reset fails. Holding
+// SDL's video subsystem (and so one X connection) for the whole test program keeps it up.
+bool HoldConnection(std::string& error)
+{
+    static bool held = false;
+    if (held)
+        return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("cannot connect to the X display: ") + SDL_GetError();
+        return false;
+    }
+    held = true;
+    return true;
+}
+
 bool EnsureDisplay(std::string& error)
 {
     setenv("SDL_VIDEODRIVER", "x11", 1);
     const char* display = std::getenv("DISPLAY");
     if (display && *display)
-        return true;
+        return HoldConnection(error);
     if (Server().pid > 0) {
         error = "the private Xvfb is gone";
         return false;
@@ -63,7 +80,7 @@ bool EnsureDisplay(std::string& error)
                 dup2(devnull, 1);
                 dup2(devnull, 2);
             }
-            execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+            execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset",
                    static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -78,7 +95,7 @@ bool EnsureDisplay(std::string& error)
                 usleep(20000);
                 Server().pid = pid;
                 setenv("DISPLAY", name.c_str(), 1);
-                return true;
+                return HoldConnection(error);
             }
             usleep(20000);
         }
