@@ -12,6 +12,9 @@
 #include "engine/render/PostProcessVolume.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UiRect.h"
 
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
@@ -177,6 +180,39 @@ TEST_P(RenderWindowTest, ScreenshotWritesThePictureAsPng)
     stbi_image_free(data);
     if (!std::getenv("DOWNHILL_KEEP_SHOTS"))
         std::remove(path.c_str());
+}
+
+TEST_P(RenderWindowTest, ScreenUiOnTopWorldUiInTheScene)
+{
+    // Screen: 300×300 canvas units in the top-right corner (a 180×320 window is 1/6 of 1080×1920).
+    auto& canvasObject = GameObject::Create("Canvas");
+    canvasObject.AddComponent<Canvas>();
+    auto& corner = GameObject::Create("Corner", &canvasObject.transform());
+    corner.AddComponent<UiRect>().SetAnchored({1, 1}, {0, 0}, {300, 300});
+    corner.AddComponent<Image>().color = Color::blue();
+
+    // World: a green badge left of the box, and a yellow one hidden behind it.
+    auto badge = [](const char* name, const Vector3& at, const Color& c) {
+        auto& go = GameObject::Create(name);
+        auto& canvas = go.AddComponent<Canvas>();
+        canvas.renderMode = RenderMode::WorldSpace;
+        go.AddComponent<UiRect>().sizeDelta = {4, 4};
+        go.AddComponent<Image>().color = c;
+        go.transform().SetPosition(at);
+    };
+    badge("Badge", {-5, 10, 25}, Color::green());
+    badge("Hidden", {0, 10, 40}, Color::yellow());
+
+    auto px = Draw();
+    Rgb c = At(px, W - 10, 10);
+    EXPECT_LT(Distance(c, Color::blue()), 10) << c.r << "," << c.g << "," << c.b;
+    Rgb below = At(px, W - 10, 60);
+    EXPECT_GT(Distance(below, Color::blue()), 100);
+    Rgb g = At(px, 35, H / 2);
+    EXPECT_LT(Distance(g, Color::green()), 10) << g.r << "," << g.g << "," << g.b;
+    Rgb centre = At(px, W / 2, H / 2);
+    EXPECT_GT(centre.r, 170);
+    EXPECT_LT(centre.g, 40);
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, RenderWindowTest, ::testing::Values(false, true),
