@@ -341,10 +341,12 @@ TEST_F(Lifecycle, DestroyingAComponentLeavesItsObject)
     other.label = "other";
     RunFrame();
     Ref<GameObject> go = p.gameObject();
+    Ref<LifecycleProbe> gone = p;
     engine::Destroy(&p);
     EXPECT_THAT(RunFrame(), ElementsAre("p:FixedUpdate", "other:FixedUpdate", "p:Update", "other:Update",
                                         "p:LateUpdate", "other:LateUpdate", "p:OnDisable", "p:OnDestroy"));
     ASSERT_TRUE(go);
+    EXPECT_FALSE(gone);
     EXPECT_EQ(go->GetComponent<LifecycleProbe>(), &other);
     EXPECT_EQ(go->GetComponents<LifecycleProbe>().size(), 1u);
     EXPECT_THAT(RunFrame(), ElementsAre("other:FixedUpdate", "other:Update", "other:LateUpdate"));
