@@ -160,8 +160,8 @@ void Engine::Frame(double realDeltaTime)
     gameTime += scaled;
 
     inputSystem->ProcessFrame(realTime);
-    for (auto& s : systems)
-        s->BeginFrame();
+    for (size_t i = 0; i < systems.size(); ++i) // a hook may add a system
+        systems[i]->BeginFrame();
 
     accumulator += scaled;
     if (fixedStep > 0.0f) {
@@ -194,10 +194,10 @@ void Engine::Frame(double realDeltaTime)
         if (t.alive() && t.behaviour->startDone && t.behaviour->isActiveAndEnabled())
             t.behaviour->LateUpdate();
     }
-    for (auto& s : systems)
-        s->AfterLateUpdate();
-    for (auto& s : systems)
-        s->Render();
+    for (size_t i = 0; i < systems.size(); ++i) // a hook may add a system
+        systems[i]->AfterLateUpdate();
+    for (size_t i = 0; i < systems.size(); ++i) // a hook may add a system
+        systems[i]->Render();
     EndOfFrameDestruction();
     sceneManager->ProcessPending();
     CompactLists();
@@ -216,8 +216,8 @@ void Engine::RunFixedStep()
         if (t.alive() && t.behaviour->startDone && t.behaviour->isActiveAndEnabled())
             t.behaviour->FixedUpdate();
     }
-    for (auto& s : systems)
-        s->FixedStep(fixedStep);
+    for (size_t i = 0; i < systems.size(); ++i) // a hook may add a system
+        systems[i]->FixedStep(fixedStep);
     ++fixedSteps;
     routineScheduler->RunFixedPhase();
     fixedRunning = false;
