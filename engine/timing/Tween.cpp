@@ -56,7 +56,8 @@ TweenDescr& TweenDescr::SetEase(Ease e)
 }
 TweenDescr& TweenDescr::SetLoopPingPong(int halfCycles)
 {
-    loops = halfCycles < 0 ? -1 : halfCycles;
+    // The first run is one of the half-cycles; `loops` counts the turns still to come.
+    loops = halfCycles < 0 ? -1 : std::max(halfCycles - 1, 0);
     return *this;
 }
 TweenDescr& TweenDescr::SetOnUpdate(std::function<void(float)> f)
@@ -185,7 +186,8 @@ void TweenManager::Apply(TweenDescr& t, float ratio)
         break;
     case K::Color: {
         engine::Color c = engine::Color::Lerp(t.fromC, t.toC, e);
-        t.colorTarget->SetColor(c);
+        if (t.colorTarget) // null for a plain colour value
+            t.colorTarget->SetColor(c);
         if (t.onUpdateColor)
             t.onUpdateColor(c);
         break;
@@ -361,9 +363,9 @@ TweenDescr& Tween::Value(GameObject& owner, const Vector3& from, const Vector3& 
 
 TweenDescr& Tween::Value(GameObject& owner, const engine::Color& from, const engine::Color& to, float time)
 {
-    TweenDescr& t = Make(static_cast<int>(TweenDescr::Kind::Vector), &owner, time);
-    t.fromV = {from.r, from.g, from.b};
-    t.toV = {to.r, to.g, to.b};
+    TweenDescr& t = Make(static_cast<int>(TweenDescr::Kind::Color), &owner, time);
+    t.fromC = from;
+    t.toC = to;
     return t;
 }
 

@@ -53,7 +53,7 @@ private:
     float passed = 0.0f;
     Ease ease = Ease::OutQuad;
     bool unscaled = false;
-    int loops = 0;          // 0 no loop, -1 endless, n half-cycles left
+    int loops = 0;          // turns still to come: 0 none, -1 endless
     bool reversed = false;
     Vector3 fromV{}, toV{};
     Quaternion fromQ{}, toQ{};
