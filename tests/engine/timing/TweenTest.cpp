@@ -317,3 +317,54 @@ TEST_F(Tweens, ADelayHoldsTheStartAndTakesTheValueFoundThen)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Tweens, ACountedPingPongRunsThatManyHalfCyclesThenCompletes)
+{
+    struct Case {
+        int halfCycles;
+        float endValue;
+    };
+    for (Case c : {Case{1, 10.0f}, Case{2, 0.0f}, Case{3, 10.0f}, Case{4, 0.0f}}) {
+        SCOPED_TRACE(c.halfCycles);
+        float value = -1.0f;
+        int completions = 0;
+        double completedAt = -1.0;
+        double now = 0.0;
+        int id = Tween::Value(0.0f, 10.0f, 1.0f)
+                     .SetEase(Ease::Linear)
+                     .SetLoopPingPong(c.halfCycles)
+                     .SetOnUpdate([&](float v) { value = v; })
+                     .SetOnComplete([&] {
+                         ++completions;
+                         completedAt = now;
+                     })
+                     .id();
+        for (int frame = 0; frame < 16 * 6; ++frame) {
+            now += kDt;
+            engine.Frame(kDt);
+        }
+        EXPECT_EQ(completions, 1);
+        EXPECT_NEAR(completedAt, c.halfCycles * 1.0, 1e-9);
+        EXPECT_FLOAT_EQ(value, c.endValue);
+        EXPECT_FALSE(Tween::IsTweening(id));
+    }
+}
+
+TEST_F(Tweens, AColourValueTweenReportsColours)
+{
+    std::vector<engine::Color> seen;
+    Tween::Value(object, engine::Color(1, 0, 0, 1), engine::Color(0, 0, 1, 0), 1.0f)
+        .SetEase(Ease::Linear)
+        .SetOnUpdateColor([&](const engine::Color& c) { seen.push_back(c); });
+    Advance(0.5);
+    ASSERT_EQ(seen.size(), 8u);
+    EXPECT_NEAR(seen.back().r, 0.5f, 1e-5f);
+    EXPECT_NEAR(seen.back().b, 0.5f, 1e-5f);
+    EXPECT_NEAR(seen.back().a, 0.5f, 1e-5f);
+    Advance(0.5);
+    EXPECT_EQ(seen.back(), engine::Color(0, 0, 1, 0));
+}
+
+} // namespace
