@@ -87,11 +87,6 @@ struct PhysicsWorld::Impl {
         }
     };
 
-    struct BodyData {
-        std::vector<Collider*> solids;   // by serial
-        std::vector<Collider*> triggers; // by serial
-    };
-
     struct Pair {
         std::uint64_t key;
         Collider* a; // lower serial
@@ -105,8 +100,8 @@ struct PhysicsWorld::Impl {
         Collider* a;
         Collider* b;
         bool trigger;
-        std::vector<btManifoldPoint> points;
-        bool aIsBody0; // points are given with a as body 0
+        // The manifolds of the pair, each with whether a is its body 0; read only for new contacts.
+        std::vector<std::pair<const btPersistentManifold*, bool>> manifolds;
     };
 
     struct TreeData {
@@ -120,8 +115,17 @@ struct PhysicsWorld::Impl {
         std::uint64_t version = 0;
     };
 
+    static btDefaultCollisionConstructionInfo ConfigInfo()
+    {
+        // A shatter puts thousands of touching pairs into one step; keep them off the heap.
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 8192;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 8192;
+        return info;
+    }
+
     PhysicsWorld& owner;
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{ConfigInfo()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -136,7 +140,6 @@ struct PhysicsWorld::Impl {
     std::vector<Collider*> pendingPlace;
     std::vector<Joint*> joints;
     std::vector<WheelCollider*> wheels;
-    std::unordered_map<const Rigidbody*, BodyData> bodyData;
     std::unordered_map<const Mesh*, TreeEntry> trees;
     std::vector<Pair> pairs; // sorted by key
     int nextSerial = 1;
@@ -150,6 +153,10 @@ struct PhysicsWorld::Impl {
         world.getPairCache()->setOverlapFilterCallback(&filter);
         world.setGravity(btVector3(0, 0, 0)); // gravity is applied by the layer itself
         world.setForceUpdateAllAabbs(false);
+        // Bullet would stretch every moving box over its whole step: an exploding pile then pairs with
+        // everything it will pass. Pairs are found where bodies are; fast ones use continuous detection.
+        world.getDispatchInfo().m_useContinuous = false;
+        dispatcher.setNearCallback(&Impl::NearCallback);
         gContactAddedCallback = &Impl::ContactAdded;
         gCompoundChildShapePairCallback = &Impl::ChildPairAllowed;
         gCompoundCompoundChildShapePairCallback = &Impl::ChildPairAllowed;
@@ -218,8 +225,7 @@ struct PhysicsWorld::Impl {
 
     const std::vector<Collider*>* SolidsOf(const Rigidbody* rb) const
     {
-        auto it = bodyData.find(rb);
-        return it == bodyData.end() ? nullptr : &it->second.solids;
+        return &rb->solids;
     }
 
     bool ObjectsMayTouch(const btCollisionObject* o0, const btCollisionObject* o1) const
@@ -267,6 +273,26 @@ struct PhysicsWorld::Impl {
             if (CollidersMayTouch(*x, *single))
                 return true;
         return false;
+    }
+
+    // The broadphase pairs objects by loose boxes (for small fragments, with neighbours two away). Shapes
+    // whose own boxes do not meet cannot touch: skip them unless they still hold contacts to let go of.
+    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info)
+    {
+        const btBroadphaseProxy* p0 = pair.m_pProxy0;
+        const btBroadphaseProxy* p1 = pair.m_pProxy1;
+        if (!TestAabbAgainstAabb2(p0->m_aabbMin, p0->m_aabbMax, p1->m_aabbMin, p1->m_aabbMax)) {
+            if (!pair.m_algorithm)
+                return;
+            btManifoldArray manifolds;
+            pair.m_algorithm->getAllContactManifolds(manifolds);
+            bool holding = false;
+            for (int i = 0; i < manifolds.size() && !holding; ++i)
+                holding = manifolds[i]->getNumContacts() > 0;
+            if (!holding)
+                return;
+        }
+        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
     }
 
     static bool ChildPairAllowed(const btCollisionShape* s0, const btCollisionShape* s1)
@@ -349,9 +375,9 @@ struct PhysicsWorld::Impl {
             c.object = obj;
             world.addCollisionObject(obj);
             if (rb)
-                InsertBySerial(bodyData[rb].triggers, &c);
+                InsertBySerial(rb->triggers, &c);
         } else {
-            InsertBySerial(bodyData[rb].solids, &c);
+            InsertBySerial(rb->solids, &c);
             rb->shapeDirty = true;
             dirty = true;
         }
@@ -390,10 +416,9 @@ struct PhysicsWorld::Impl {
         Rigidbody* rb = c.body;
         c.body = nullptr;
         if (rb) {
-            BodyData& data = bodyData[rb];
-            bool wasSolid = std::find(data.solids.begin(), data.solids.end(), &c) != data.solids.end();
-            Erase(data.solids, &c);
-            Erase(data.triggers, &c);
+            bool wasSolid = std::find(rb->solids.begin(), rb->solids.end(), &c) != rb->solids.end();
+            Erase(rb->solids, &c);
+            Erase(rb->triggers, &c);
             if (wasSolid && rebuildBody)
                 RebuildBody(*rb); // the compound must let go of the shape before it is deleted
         }
@@ -419,7 +444,7 @@ struct PhysicsWorld::Impl {
     // Re-runs the broadphase filter for an object: removing and adding makes Bullet look for pairs again.
     void Refilter(btCollisionObject* obj)
     {
-        if (!obj)
+        if (!obj || !obj->getBroadphaseHandle())
             return;
         if (auto* rb = btRigidBody::upcast(obj); rb && obj->getUserIndex() == kBodyObject) {
             world.removeRigidBody(rb);
@@ -457,7 +482,7 @@ struct PhysicsWorld::Impl {
     {
         if (!rb.body)
             return;
-        BodyData& data = bodyData[&rb];
+        Rigidbody& data = rb;
         const Transform& t = rb.transform();
         Quaternion rot = t.rotation();
         Quaternion inv = Quaternion::Inverse(rot);
@@ -530,7 +555,8 @@ struct PhysicsWorld::Impl {
         }
 
         btRigidBody* body = rb.body;
-        world.removeRigidBody(body);
+        if (body->getBroadphaseHandle())
+            world.removeRigidBody(body);
         body->setCollisionShape(rb.shape);
         int flags = body->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
         if (rb.isKinematic) {
@@ -587,8 +613,12 @@ struct PhysicsWorld::Impl {
         rb.shape = &emptyShape;
         rb.ownsShape = false;
         rb.appliedKinematic = rb.isKinematic;
-        bodyData[&rb];
-        world.addRigidBody(body);
+        rb.shapeDirty = true; // joins the simulation at the next flush, shaped once
+        body->setWorldTransform(BodyFrameFromObject(rb));
+        body->setInterpolationWorldTransform(body->getWorldTransform());
+        rb.syncedVersion = rb.transform().hierarchyVersion();
+        rb.solids.clear();
+        rb.triggers.clear();
         // Colliders already in place below it now belong to it.
         for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>()) {
             if (c->world != &owner || !c->placed)
@@ -598,7 +628,6 @@ struct PhysicsWorld::Impl {
                 pendingPlace.push_back(c);
             }
         }
-        RebuildBody(rb);
         dirty = true;
     }
 
@@ -611,20 +640,21 @@ struct PhysicsWorld::Impl {
         for (Joint* j : joints)
             if (j->builtA == &rb || j->builtB == &rb)
                 DestroyConstraint(*j);
-        auto it = bodyData.find(&rb);
-        if (it != bodyData.end()) {
-            std::vector<Collider*> attached = it->second.solids;
-            attached.insert(attached.end(), it->second.triggers.begin(), it->second.triggers.end());
+        {
+            std::vector<Collider*> attached = rb.solids;
+            attached.insert(attached.end(), rb.triggers.begin(), rb.triggers.end());
             for (Collider* c : attached) {
                 Unplace(*c, true, false);
                 if (c->isActiveAndEnabled())
                     pendingPlace.push_back(c); // it stays, static or on another body
             }
-            bodyData.erase(it);
+            rb.solids.clear();
+            rb.triggers.clear();
         }
         rb.pendingVelocity = FromBt(rb.body->getLinearVelocity());
         rb.pendingAngularVelocity = FromBt(rb.body->getAngularVelocity());
-        world.removeRigidBody(rb.body);
+        if (rb.body->getBroadphaseHandle())
+            world.removeRigidBody(rb.body);
         delete rb.body;
         rb.body = nullptr;
         rb.world = nullptr;
@@ -798,8 +828,7 @@ struct PhysicsWorld::Impl {
             if (rb.detectCollisions != rb.appliedDetect) {
                 rb.appliedDetect = rb.detectCollisions;
                 Refilter(rb.body);
-                auto& data = bodyData[&rb];
-                for (Collider* c : data.triggers)
+                for (Collider* c : rb.triggers)
                     Refilter(c->object);
             }
             if (rb.transform().hierarchyVersion() != rb.syncedVersion)
@@ -828,10 +857,7 @@ struct PhysicsWorld::Impl {
     void FollowTriggers()
     {
         for (Rigidbody* rb : bodies) {
-            auto it = bodyData.find(rb);
-            if (it == bodyData.end())
-                continue;
-            for (Collider* c : it->second.triggers) {
+            for (Collider* c : rb->triggers) {
                 if (!c->object)
                     continue;
                 btTransform pose = ColliderWorldTransform(*c);
@@ -912,12 +938,9 @@ struct PhysicsWorld::Impl {
             Vector3 pos = FromBt(pose.getOrigin()) - rot * rb.bodyOffset;
             rb.transform().SetPositionAndRotation(pos, rot);
             rb.syncedVersion = rb.transform().hierarchyVersion();
-            auto it = bodyData.find(&rb);
-            if (it == bodyData.end())
-                continue;
-            for (Collider* c : it->second.solids)
+            for (Collider* c : rb.solids)
                 c->syncedVersion = c->transform().hierarchyVersion();
-            for (Collider* c : it->second.triggers)
+            for (Collider* c : rb.triggers)
                 c->syncedVersion = c->transform().hierarchyVersion();
         }
     }
@@ -947,13 +970,9 @@ struct PhysicsWorld::Impl {
             bool swap = c0->serial > c1->serial;
             t.a = swap ? c1 : c0;
             t.b = swap ? c0 : c1;
-            t.aIsBody0 = !swap;
             t.key = PairKey(c0->serial, c1->serial);
             t.trigger = c0->builtTrigger || c1->builtTrigger;
-            if (!t.trigger)
-                for (int k = 0; k < count; ++k)
-                    if (m->getContactPoint(k).getDistance() <= kContactOffset)
-                        t.points.push_back(m->getContactPoint(k));
+            t.manifolds.emplace_back(m, !swap);
             touches.push_back(std::move(t));
         }
         std::stable_sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
@@ -961,22 +980,33 @@ struct PhysicsWorld::Impl {
         std::vector<Touch> merged;
         for (auto& t : touches) {
             if (!merged.empty() && merged.back().key == t.key) {
-                Touch& m = merged.back();
-                for (auto& p : t.points) {
-                    if (m.aIsBody0 == t.aIsBody0) {
-                        m.points.push_back(p);
-                    } else {
-                        btManifoldPoint q = p;
-                        q.m_normalWorldOnB = -p.m_normalWorldOnB;
-                        std::swap(q.m_positionWorldOnA, q.m_positionWorldOnB);
-                        m.points.push_back(q);
-                    }
-                }
+                merged.back().manifolds.push_back(t.manifolds[0]);
                 continue;
             }
             merged.push_back(std::move(t));
         }
         return merged;
+    }
+
+    // Contact points of a new pair, all given with a as body 0.
+    static std::vector<btManifoldPoint> PointsOf(const Touch& t)
+    {
+        std::vector<btManifoldPoint> points;
+        if (t.trigger)
+            return points;
+        for (auto& [m, aIsBody0] : t.manifolds) {
+            for (int k = 0; k < m->getNumContacts(); ++k) {
+                btManifoldPoint p = m->getContactPoint(k);
+                if (p.getDistance() > kContactOffset)
+                    continue;
+                if (!aIsBody0) {
+                    p.m_normalWorldOnB = -p.m_normalWorldOnB;
+                    std::swap(p.m_positionWorldOnA, p.m_positionWorldOnB);
+                }
+                points.push_back(p);
+            }
+        }
+        return points;
     }
 
     struct Event {
@@ -1082,16 +1112,14 @@ struct PhysicsWorld::Impl {
             } else if (i == pairs.size() || now[k].key < pairs[i].key) {
                 Touch& t = now[k++];
                 next.push_back({t.key, t.a, t.b, t.a->lifeToken(), t.b->lifeToken(), t.trigger});
-                events.push_back(
-                    {true, t.trigger, t.a, t.b, t.a->lifeToken(), t.b->lifeToken(), std::move(t.points), t.aIsBody0});
+                events.push_back({true, t.trigger, t.a, t.b, t.a->lifeToken(), t.b->lifeToken(), PointsOf(t), true});
             } else {
                 Touch& t = now[k++];
                 Pair p = pairs[i++];
                 if (p.trigger != t.trigger) {
                     // A collider turned into a trigger or back: the old kind of touch ends, the new begins.
                     events.push_back({false, p.trigger, p.a, p.b, p.tokenA, p.tokenB, {}, true});
-                    events.push_back({true, t.trigger, t.a, t.b, t.a->lifeToken(), t.b->lifeToken(),
-                                      std::move(t.points), t.aIsBody0});
+                    events.push_back({true, t.trigger, t.a, t.b, t.a->lifeToken(), t.b->lifeToken(), PointsOf(t), true});
                     p.trigger = t.trigger;
                 }
                 next.push_back(p);

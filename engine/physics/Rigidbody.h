@@ -4,12 +4,14 @@
 #include "engine/math/Vector.h"
 
 #include <cstdint>
+#include <vector>
 
 class btRigidBody;
 class btCollisionShape;
 
 namespace engine {
 
+class Collider;
 class PhysicsWorld;
 
 // How AddForce and AddTorque read their vector; each acts over the next physics step of length dt.
@@ -122,6 +124,8 @@ private:
     // Simulation state, owned by the world.
     PhysicsWorld* world = nullptr;
     btRigidBody* body = nullptr;
+    std::vector<Collider*> solids;   // colliders in the shape, by serial
+    std::vector<Collider*> triggers; // trigger colliders riding along, by serial
     btCollisionShape* shape = nullptr; // compound of the colliders, or the one collider's own shape
     bool ownsShape = false;
     bool shapeDirty = true;
