@@ -34,8 +34,6 @@ void Rigidbody::OnDisable()
         world->RemoveBody(*this);
 }
 
-void Rigidbody::OnTransformParentChanged() {}
-
 void Rigidbody::ClearAdded()
 {
     addedForce = addedAcceleration = addedImpulse = addedVelocityChange = Vector3{};

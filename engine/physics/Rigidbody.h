@@ -110,7 +110,6 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
-    void OnTransformParentChanged() override;
 
 private:
     friend class PhysicsWorld;
