@@ -194,10 +194,12 @@ Vector3 Quaternion::eulerAngles() const
     float m00 = 1.0f - 2.0f * (q.y * q.y + q.z * q.z);
     float m20 = 2.0f * (q.x * q.z - q.w * q.y);
 
-    float sx = Mathf::Clamp(-m12, -1.0f, 1.0f);
-    float pitch = std::asin(sx);
+    // Pitch from both its sine and its cosine: asin alone loses precision and, with a wide gimbal
+    // threshold, dropped the roll of rotations a fraction of a degree from straight up or down.
+    float cx = std::sqrt(m10 * m10 + m11 * m11);
+    float pitch = std::atan2(-m12, cx);
     float yaw, roll;
-    if (std::fabs(sx) < 0.99999f) {
+    if (cx > 3e-4f) { // about 0.017 degrees from straight up or down
         yaw = std::atan2(m02, m22);
         roll = std::atan2(m10, m11);
     } else {
