@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 
@@ -70,8 +71,38 @@ INSTANTIATE_TEST_SUITE_P(
                     // Pitch past 90 comes back as the mirrored pitch with yaw and roll turned half round.
                     EulerCase{{120, 0, 0}, {60, 180, 180}}, EulerCase{{100, 30, 10}, {80, 210, 190}},
                     EulerCase{{-100, 30, 10}, {280, 210, 190}}, EulerCase{{180, 0, 0}, {0, 180, 180}},
+                    // Close to straight up or down yaw and roll still come back apart.
+                    EulerCase{{89.9f, 30, 20}, {89.9f, 30, 20}}, EulerCase{{90.1f, 30, 20}, {89.9f, 210, 200}},
+                    EulerCase{{269.9f, 30, 20}, {270.1f, 210, 200}}, EulerCase{{89.8f, 0, 45}, {89.8f, 0, 45}}, EulerCase{{-89.9f, 10, 5}, {270.1f, 10, 5}},
                     // Straight up or down: roll folds into yaw and reads as 0.
                     EulerCase{{90, 30, 20}, {90, 10, 0}}, EulerCase{{270, 30, 20}, {270, 50, 0}}));
+
+TEST(Quaternion, EulerReadBackNearStraightUpOrDownIsStillTheSameRotation)
+{
+    // The largest turn, in degrees, between a rotation and the one its read-back angles build.
+    auto error = [](const Quaternion& a, const Quaternion& b) {
+        float worst = 0.0f;
+        for (Vector3 axis : {Vector3::right(), Vector3::up(), Vector3::forward()})
+            worst = std::max(worst, (a * axis - b * axis).magnitude() * Mathf::Rad2Deg); // chord ~ angle
+        return worst;
+    };
+    float worst = 0.0f;
+    float worstPitch = 0.0f;
+    for (float base : {90.0f, -90.0f}) {
+        for (int i = -1000; i <= 1000; ++i) {
+            float pitch = base + 0.0005f * static_cast<float>(i);
+            for (Vector3 yawRoll : {Vector3(0, 0, 0), Vector3(30, 20, 0), Vector3(123, 77, 0), Vector3(200, 170, 0)}) {
+                Quaternion q = Quaternion::Euler(pitch, yawRoll.x, yawRoll.y);
+                float e = error(q, Quaternion::Euler(q.eulerAngles()));
+                if (e > worst) {
+                    worst = e;
+                    worstPitch = pitch;
+                }
+            }
+        }
+    }
+    EXPECT_LT(worst, 0.05f) << "at pitch " << worstPitch;
+}
 
 struct TurnCase {
     const char* what;
