@@ -225,9 +225,10 @@ MeshPtr BuildSceneryMesh(const TrackLayout& layout, float z0, float z1)
     const Color rock = Color::FromRGB(0x9E9E9E);
 
     auto tree = [&](const Vector3& at, float size, int variant) {
+        variant = ((variant % 3) + 3) % 3; // the first tree on the left gets -1
         auto t = MeshBuilder::Cylinder(2.5f * size, 14.0f * size, 5, trunk);
         mesh->Append(*t, at + Vector3(0, 7.0f * size - 2.0f, 0));
-        auto low = MeshBuilder::Cone(14.0f * size, 26.0f * size, 6, leaves[static_cast<size_t>(variant % 3)]);
+        auto low = MeshBuilder::Cone(14.0f * size, 26.0f * size, 6, leaves[static_cast<size_t>(variant)]);
         mesh->Append(*low, at + Vector3(0, 24.0f * size, 0));
         auto high = MeshBuilder::Cone(10.0f * size, 20.0f * size, 6, leaves[static_cast<size_t>((variant + 1) % 3)]);
         mesh->Append(*high, at + Vector3(0, 38.0f * size, 0));
