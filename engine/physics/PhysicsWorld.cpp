@@ -1,10 +1,13 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include "engine/physics/BoxCollider.h"
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Mesh.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Joint.h"
@@ -1180,6 +1183,31 @@ struct PhysicsWorld::Impl {
     {
         hit.point = point;
         hit.normal = normal;
+        // The convex ray test's normal wavers by tenths of a degree on long turned boxes: a box's
+        // face normal is known exactly, so take the face the point lies on.
+        if (auto* box = dynamic_cast<BoxCollider*>(c)) {
+            const Transform& t = c->transform();
+            Vector3 local = t.InverseTransformPoint(point) - box->center;
+            Vector3 half = box->size * 0.5f;
+            int axis = -1;
+            float best = -1.0f;
+            for (int i = 0; i < 3; ++i) {
+                if (half[i] <= 0.0f)
+                    continue;
+                float r = std::fabs(local[i]) / half[i];
+                if (r > best) {
+                    best = r;
+                    axis = i;
+                }
+            }
+            if (axis >= 0) {
+                Vector3 n{};
+                n[axis] = local[axis] >= 0.0f ? 1.0f : -1.0f;
+                Vector3 exact = (t.rotation() * n).normalized();
+                if (Vector3::Dot(exact, normal) > 0.9f)
+                    hit.normal = exact;
+            }
+        }
         hit.distance = distance;
         hit.collider = c;
         hit.rigidbody = c->body;
@@ -1188,14 +1216,80 @@ struct PhysicsWorld::Impl {
         hit.triangleIndex = triangle;
     }
 
+    // Bullet's convex ray test misses long boxes now and then (a ground box 40,000 long is missed about
+    // every other frame): rays against plain boxes are answered exactly here instead.
+    static bool ExactBoxRay(const btCollisionObject* o, const btVector3& from, const btVector3& to, btScalar& fraction,
+                            btVector3& worldNormal)
+    {
+        const btCollisionShape* shape = o->getCollisionShape();
+        if (!shape || shape->getShapeType() != BOX_SHAPE_PROXYTYPE)
+            return false;
+        const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+        const btTransform& t = o->getWorldTransform();
+        const btTransform inv = t.inverse();
+        const btVector3 a = inv * from;
+        const btVector3 d = inv * to - a;
+        btScalar enter = 0, leave = 1;
+        int enterAxis = -1;
+        btScalar enterSign = 0;
+        for (int i = 0; i < 3; ++i) {
+            if (btFabs(d[i]) < btScalar(1e-12)) {
+                if (a[i] < -half[i] || a[i] > half[i])
+                    return false;
+                continue;
+            }
+            btScalar t0 = (-half[i] - a[i]) / d[i];
+            btScalar t1 = (half[i] - a[i]) / d[i];
+            btScalar sign = -1;
+            if (t0 > t1) {
+                std::swap(t0, t1);
+                sign = 1;
+            }
+            if (t0 > enter) {
+                enter = t0;
+                enterAxis = i;
+                enterSign = sign;
+            }
+            leave = std::min(leave, t1);
+            if (enter > leave)
+                return false;
+        }
+        if (enterAxis < 0)
+            return false; // starts inside: rays do not hit what they start in
+        btVector3 n(0, 0, 0);
+        n[enterAxis] = enterSign;
+        fraction = enter;
+        worldNormal = t.getBasis() * n;
+        return true;
+    }
+
+    // True when the object is a plain box and the callback has been given the exact answer.
+    template <class Callback>
+    static bool AnswerBox(Callback& cb, const btCollisionObject* o, const btVector3& from, const btVector3& to)
+    {
+        if (!o->getCollisionShape() || o->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE)
+            return false;
+        btScalar fraction;
+        btVector3 n;
+        if (ExactBoxRay(o, from, to, fraction, n)) {
+            btCollisionWorld::LocalRayResult r(o, nullptr, n, fraction);
+            cb.addSingleResult(r, true);
+        }
+        return true;
+    }
+
     struct ClosestRay final : btCollisionWorld::RayResultCallback {
         const QueryFilter* filter;
         Collider* best = nullptr;
         btVector3 normal{0, 0, 0};
         int triangle = -1;
+        btVector3 rayFrom{0, 0, 0}, rayTo{0, 0, 0};
         bool needsCollision(btBroadphaseProxy* proxy) const override
         {
-            return filter->ObjectAllowed(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+            auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (!filter->ObjectAllowed(o))
+                return false;
+            return !AnswerBox(const_cast<ClosestRay&>(*this), o, rayFrom, rayTo);
         }
         btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override
         {
@@ -1222,9 +1316,13 @@ struct PhysicsWorld::Impl {
             int triangle;
         };
         std::vector<Found> found;
+        btVector3 rayFrom{0, 0, 0}, rayTo{0, 0, 0};
         bool needsCollision(btBroadphaseProxy* proxy) const override
         {
-            return filter->ObjectAllowed(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+            auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (!filter->ObjectAllowed(o))
+                return false;
+            return !AnswerBox(const_cast<AllRays&>(*this), o, rayFrom, rayTo);
         }
         btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override
         {
@@ -1335,6 +1433,8 @@ struct PhysicsWorld::Impl {
         btVector3 to = from + ToBt(dir) * length;
         ClosestRay cb;
         cb.filter = &f;
+        cb.rayFrom = from;
+        cb.rayTo = to;
         // The default convex ray test is off by millimetres on turned boxes; wheels feel that.
         cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
         world.rayTest(from, to, cb);
@@ -1424,6 +1524,8 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Ve
     f.impl = impl.get();
     Impl::AllRays cb;
     cb.filter = &f;
+    cb.rayFrom = from;
+    cb.rayTo = from + ToBt(dir) * length;
     cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     impl->world.rayTest(from, from + ToBt(dir) * length, cb);
     std::stable_sort(cb.found.begin(), cb.found.end(), [](const auto& x, const auto& y) {

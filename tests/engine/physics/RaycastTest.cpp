@@ -3,6 +3,9 @@
 #include "engine/core/Mesh.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
+#include "engine/math/Mathf.h"
+
+#include <cmath>
 
 namespace physics_test {
 
@@ -56,6 +59,28 @@ TEST_F(Rays, UnlimitedLengthReachesFarAndAFiniteOneStops)
     EXPECT_NEAR(hit.normal.y, 1.0f, 1e-4f);
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, Vector3::down(), hit, 4998.0f));
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, Vector3::up(), hit)) << "nothing above";
+}
+
+TEST_F(Rays, LongTurnedGroundBoxesAreHitExactlyEverywhere)
+{
+    // A track-sized slab tilted like a slope: every short downward probe along it must land.
+    GameObject& ground = StaticBox("Slope", {0, -5, 0}, {2000, 10, 40000});
+    ground.transform().SetRotation(Quaternion::Euler(20, 0, 0));
+    const Vector3 normal = Quaternion::Euler(20, 0, 0) * Vector3::up();
+    int misses = 0;
+    for (float z = -15000.0f; z <= 15000.0f; z += 250.0f) {
+        // The top face: normal . (p - centre) = half the thickness.
+        float surface = (5.0f - normal.z * z) / normal.y - 5.0f;
+        RaycastHit hit;
+        if (!Physics::Raycast({3, surface + 6.0f, z}, Vector3::down(), hit, 8.0f)) {
+            ++misses;
+            continue;
+        }
+        EXPECT_NEAR(hit.distance, 6.0f, 1e-2f) << "z " << z;
+        EXPECT_LT(Vector3::Angle(hit.normal, normal), 0.01f) << "z " << z;
+        EXPECT_EQ(Physics::RaycastAll({3, surface + 6.0f, z}, Vector3::down(), 8.0f).size(), 1u);
+    }
+    EXPECT_EQ(misses, 0);
 }
 
 TEST_F(Rays, FirstHitIsTheNearestAndAllHitsComeNearestFirst)
