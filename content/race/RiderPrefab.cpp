@@ -136,6 +136,8 @@ GameObject& BuildRider(const RiderTuning& t, bool bot, bool preActive, const Mes
     ui.AddComponent<engine::UiRect>().sizeDelta = {6, 3};
     auto& label = Child("PosNo", &ui.transform(), {}, Layer::UI);
     label.AddComponent<engine::UiRect>().SetStretch();
+    // The holder faces the camera, so the camera sees the label's back: mirror it to read right.
+    label.transform().SetLocalScale({-1, 1, 1});
     auto& text = label.AddComponent<engine::Text>();
     text.fontSize = 2.6f;
     text.fontStyle = engine::FontStyle::Bold;
