@@ -13,6 +13,7 @@
 #include "engine/input/ScriptedInput.h"
 #include "engine/math/Random.h"
 #include "engine/prefs/PrefsStore.h"
+#include "engine/render/Renderer.h"
 
 #include <fmt/format.h>
 
@@ -177,6 +178,8 @@ int RunGame(const Options& o)
     engine::Random::InitState(o.seed.value_or(static_cast<unsigned>(
         std::chrono::steady_clock::now().time_since_epoch().count())));
 
+    if (headless) // nothing is drawn, so nothing needs culling
+        e.GetOrAddSystem<engine::Renderer>().cullWithoutGraphics = false;
     e.scenes().SetBuildList(std::move(list));
     e.scenes().LoadScene(sceneIndex);
 

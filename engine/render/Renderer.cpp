@@ -470,6 +470,10 @@ void Renderer::Render()
     s.cameras = static_cast<int>(cams.size());
 
     if (!gpu) {
+        if (!cullWithoutGraphics) {
+            lastStats = s;
+            return;
+        }
         // Headless: the same culling, so the counts mean what they do in a window.
         for (Camera* cam : cams)
             Cull(*cam, visibleScratch, s);

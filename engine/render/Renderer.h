@@ -36,6 +36,10 @@ public:
     void AfterLateUpdate() override; // steps the particle systems
     void Render() override;
 
+    // Without graphics the frame is still culled and counted unless this is off (simulation runs,
+    // where nobody reads the counts).
+    bool cullWithoutGraphics = true;
+
     const RenderStats& stats() const { return lastStats; }
     // The frame just drawn, RGBA, top row first. Read it before the buffers swap.
     std::vector<std::uint8_t> ReadPixels(int& width, int& height) const;
