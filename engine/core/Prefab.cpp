@@ -12,35 +12,37 @@ Prefab::Prefab(std::string name, Builder builder)
 {
 }
 
-GameObject& Instantiate(const Prefab& prefab, const Vector3& position, const Quaternion& rotation, Transform* parent)
+namespace {
+
+// Builds the tree inside one wake-up batch; `place` puts the root where it belongs before anything wakes.
+template <class Place>
+GameObject& Build(const Prefab::Builder& build, Transform* parent, Place&& place)
 {
     Engine& e = Engine::CurrentRef();
-    if (!prefab) {
+    if (!build) {
         Debug::LogError("instantiate of an empty prefab");
         return e.CreateGameObject("Empty Prefab", parent);
     }
     e.BeginBatch();
-    GameObject& root = prefab.build();
+    GameObject& root = build();
     if (parent)
         root.transform().SetParent(parent, false);
-    root.transform().SetPositionAndRotation(position, rotation);
+    place(root);
     e.EndBatch();
     return root;
 }
 
+} // namespace
+
+GameObject& Instantiate(const Prefab& prefab, const Vector3& position, const Quaternion& rotation, Transform* parent)
+{
+    return Build(prefab.build, parent,
+                 [&](GameObject& root) { root.transform().SetPositionAndRotation(position, rotation); });
+}
+
 GameObject& Instantiate(const Prefab& prefab, Transform* parent)
 {
-    Engine& e = Engine::CurrentRef();
-    if (!prefab) {
-        Debug::LogError("instantiate of an empty prefab");
-        return e.CreateGameObject("Empty Prefab", parent);
-    }
-    e.BeginBatch();
-    GameObject& root = prefab.build();
-    if (parent)
-        root.transform().SetParent(parent, false);
-    e.EndBatch();
-    return root;
+    return Build(prefab.build, parent, [](GameObject&) {});
 }
 
 void Destroy(GameObject* object, float delay)
