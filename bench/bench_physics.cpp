@@ -133,7 +133,8 @@ BENCHMARK(BM_TrackRays)->Unit(benchmark::kMillisecond);
 // The shatter: 512 small boxes created at once on the ground and pushed by one explosion, then 2 s of steps.
 void BM_ShatterSteps(benchmark::State& state)
 {
-    const bool apart = state.range(0) != 0;
+    const int mode = static_cast<int>(state.range(0));
+    const bool apart = mode == 1;
     double worst = 0.0, creation = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -158,7 +159,8 @@ void BM_ShatterSteps(benchmark::State& state)
                     piece.transform().SetPosition(block - Vector3(0.25f, 0.25f, 0.25f) + Vector3(s, s, s) * 0.25f +
                                                   Vector3(static_cast<float>(x), static_cast<float>(y),
                                                           static_cast<float>(z)) * s);
-                    piece.AddComponent<BoxCollider>();
+                    // Mode 2: the fragment's collider a hair inside its cube, so none start out touching.
+                    piece.AddComponent<BoxCollider>().size = mode == 2 ? Vector3(0.96f, 0.96f, 0.96f) : Vector3::one();
                     auto& rb = piece.AddComponent<Rigidbody>();
                     rb.AddExplosionForce(1500.0f, block, 5.0f);
                 }
@@ -177,8 +179,9 @@ void BM_ShatterSteps(benchmark::State& state)
     state.counters["worst_step_ms"] = worst;
     state.counters["create_ms"] = creation;
 }
-// Argument 1: the fragments sit on a layer that ignores itself (content's choice), so they only meet the world.
-BENCHMARK(BM_ShatterSteps)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(0)->Arg(1);
+// Argument 0: fragments face to face. 1: on a layer that ignores itself, they only meet the world.
+// 2: colliders a hair inside their cubes (content's choice for the fragment prefab).
+BENCHMARK(BM_ShatterSteps)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(0)->Arg(1)->Arg(2);
 
 } // namespace
 
