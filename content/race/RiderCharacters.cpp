@@ -246,30 +246,30 @@ GameObject& BuildCharacter(int index, engine::Transform* seat)
 
     std::array<GameObject*, kParts.size()> made{};
     for (size_t p = 0; p < kParts.size(); ++p) {
-        const PartSpec& spec = kParts[p];
-        engine::Transform* parent = spec.parent < 0 ? &root.transform()
-                                                    : &made[static_cast<size_t>(spec.parent)]->transform();
-        auto& part = MeshObject(spec.name, meshes.parts[p], parent, spec.localPosition);
-        part.transform().SetLocalEulerAngles(spec.restEuler);
+        const PartSpec& bone = kParts[p];
+        engine::Transform* parent = bone.parent < 0 ? &root.transform()
+                                                    : &made[static_cast<size_t>(bone.parent)]->transform();
+        auto& part = MeshObject(bone.name, meshes.parts[p], parent, bone.localPosition);
+        part.transform().SetLocalEulerAngles(bone.restEuler);
         made[p] = &part;
 
         auto& body = part.AddComponent<engine::Rigidbody>();
-        body.mass = spec.mass;
+        body.mass = bone.mass;
         body.isKinematic = true;
         if (p == 2) {
             auto& head = part.AddComponent<engine::SphereCollider>();
             head.radius = 0.55f;
-            head.center = spec.center;
+            head.center = bone.center;
             head.enabled = false;
         } else {
             auto& box = part.AddComponent<engine::BoxCollider>();
-            box.size = spec.size;
-            box.center = spec.center;
+            box.size = bone.size;
+            box.center = bone.center;
             box.enabled = false;
         }
-        if (spec.parent >= 0) {
+        if (bone.parent >= 0) {
             auto& joint = part.AddComponent<engine::CharacterJoint>();
-            joint.connectedBody = made[static_cast<size_t>(spec.parent)]->GetComponent<engine::Rigidbody>();
+            joint.connectedBody = made[static_cast<size_t>(bone.parent)]->GetComponent<engine::Rigidbody>();
             joint.axis = {1, 0, 0};
             joint.swingAxis = {0, 0, 1};
             bool limb = p >= 3;

@@ -110,36 +110,36 @@ struct PieceSpec {
     bool end = false;
 };
 
-GameObject& BuildPiece(const PieceSpec& spec, std::shared_ptr<PieceMeshes>& cache, const Prefab& coin)
+GameObject& BuildPiece(const PieceSpec& piece, std::shared_ptr<PieceMeshes>& cache, const Prefab& coin)
 {
     const TrackLayout& layout = GreenTrackLayout();
-    const TerrainColors colors = (spec.start || spec.end) ? GreenStartEndColors() : GreenTerrainColors();
-    Vector3 origin(0, layout.HeightAt(spec.z0), spec.z0);
+    const TerrainColors colors = (piece.start || piece.end) ? GreenStartEndColors() : GreenTerrainColors();
+    Vector3 origin(0, layout.HeightAt(piece.z0), piece.z0);
     if (!cache) {
         cache = std::make_shared<PieceMeshes>();
-        cache->ground = BuildTerrainMeshes(layout, spec.z0, spec.z1, colors);
-        cache->flanks = BuildFlankMesh(layout, spec.z0, spec.z1, colors);
-        cache->scenery = BuildSceneryMesh(layout, spec.z0, spec.z1);
-        cache->placer = BuildPlacerMesh(layout, spec.z0, spec.z1);
-        if (spec.end)
-            cache->extra = YardStickMesh(layout, layout.stageEndZ[9] + 50.0f, spec.z1 - 60.0f, origin);
+        cache->ground = BuildTerrainMeshes(layout, piece.z0, piece.z1, colors);
+        cache->flanks = BuildFlankMesh(layout, piece.z0, piece.z1, colors);
+        cache->scenery = BuildSceneryMesh(layout, piece.z0, piece.z1);
+        cache->placer = BuildPlacerMesh(layout, piece.z0, piece.z1);
+        if (piece.end)
+            cache->extra = YardStickMesh(layout, layout.stageEndZ[9] + 50.0f, piece.z1 - 60.0f, origin);
     }
     const PieceMeshes& m = *cache;
 
-    auto& root = MeshObject(spec.name, m.ground.visual, nullptr, {}, nullptr, Layer::Ground);
+    auto& root = MeshObject(piece.name, m.ground.visual, nullptr, {}, nullptr, Layer::Ground);
     auto& ground = root.AddComponent<engine::MeshCollider>();
     ground.sharedMesh = m.ground.collision;
 
     auto& placer = Child(kObstaclePlacerName, &root.transform());
     placer.AddComponent<engine::MeshFilter>(m.placer);
-    Child(kExitAnchorName, &root.transform(), Vector3(0, layout.HeightAt(spec.z1), spec.z1) - origin);
+    Child(kExitAnchorName, &root.transform(), Vector3(0, layout.HeightAt(piece.z1), piece.z1) - origin);
 
     MeshObject("Flanks", m.flanks, &root.transform(), {}, nullptr, Layer::Scenery6);
     MeshObject("Scenery", m.scenery, &root.transform(), {}, nullptr, Layer::Scenery6);
 
     auto& coins = Child("Coins", &root.transform());
     for (const auto& line : layout.coinLines) {
-        if (line.from.y < spec.z0 || line.from.y >= spec.z1)
+        if (line.from.y < piece.z0 || line.from.y >= piece.z1)
             continue;
         for (int i = 0; i < line.count; ++i) {
             float u = line.count > 1 ? static_cast<float>(i) / static_cast<float>(line.count - 1) : 0.0f;
@@ -150,7 +150,7 @@ GameObject& BuildPiece(const PieceSpec& spec, std::shared_ptr<PieceMeshes>& cach
         }
     }
 
-    if (layout.noAirZoneZ0 >= spec.z0 && layout.noAirZoneZ0 < spec.z1) {
+    if (layout.noAirZoneZ0 >= piece.z0 && layout.noAirZoneZ0 < piece.z1) {
         float mid = 0.5f * (layout.noAirZoneZ0 + layout.noAirZoneZ1);
         auto& zone = Child(kNoAirZoneName, &root.transform(), layout.PointAt(0, mid) - origin, Layer::NoAirZone);
         TriggerBox(zone, {2.0f * layout.halfWidth, kTriggerHeight, layout.noAirZoneZ1 - layout.noAirZoneZ0},
@@ -158,13 +158,13 @@ GameObject& BuildPiece(const PieceSpec& spec, std::shared_ptr<PieceMeshes>& cach
         MeshObject("StormCloud", StormCloudMesh(), &zone.transform());
     }
 
-    if (spec.start) {
+    if (piece.start) {
         Vector3 at = layout.PointAt(0, layout.stageStartZ[0] + 30.0f) - origin;
         MeshObject("StartArch",
                    ArchMesh(layout, Color::FromRGB(0x43A047), Color::FromRGB(0xFDD835), Color::FromRGB(0xF5F5F5)),
                    &root.transform(), at);
     }
-    if (spec.end) {
+    if (piece.end) {
         Vector3 at = layout.PointAt(0, layout.stageEndZ[9]) - origin;
         auto& finish = Child(kFinishLineName, &root.transform(), at, Layer::EndTrigger);
         TriggerBox(finish, {2.0f * layout.halfWidth, kTriggerHeight, 16.0f}, {0, kTriggerHeight * 0.4f, 0});
@@ -211,9 +211,9 @@ GreenPieces MakePieces()
     });
 
     const auto& z = layout.pieceZ;
-    auto piece = [&](PieceSpec spec) {
-        return Prefab(spec.name, [spec, cache = std::shared_ptr<PieceMeshes>(), coin = p.coin]() mutable
-                      -> GameObject& { return BuildPiece(spec, cache, coin); });
+    auto piece = [&](PieceSpec outline) {
+        return Prefab(outline.name, [piece = outline, cache = std::shared_ptr<PieceMeshes>(), coin = p.coin]() mutable
+                      -> GameObject& { return BuildPiece(piece, cache, coin); });
     };
     p.startPart = piece({"GreenStart", z[0], z[1], true, false});
     for (int i = 0; i < 4; ++i)
