@@ -1,5 +1,6 @@
 #include "game/race/RaceFixture.h"
 
+#include "engine/math/Mathf.h"
 #include "engine/render/Screen.h"
 
 #include <cmath>
@@ -147,6 +148,25 @@ TEST_F(Motion, AlignmentTurnsAStandingRiderToTheSlopeKeepingItsHeading)
     player.transform().SetPositionAndRotation({0, 100, 0}, engine::Quaternion::identity());
     Frames(1);
     EXPECT_EQ(player.transform().rotation(), engine::Quaternion::identity());
+}
+
+TEST_F(Motion, AStandingRiderOnItsWheelsAlignsItselfToTheSlope)
+{
+    // No helper this time: the rider's own frame aligns it because its wheel contacts touch the slope.
+    Begin();
+    MakeGround(20.0f);
+    MakeServices();
+    ridersParent = &engine.CreateGameObject("Riders");
+    Player_Manger& player = MakeRider(&ridersParent->transform(), "Player");
+    MakeGameManager(player);
+    End();
+    FirstFrameWithoutCountdown();
+    Seconds(3.0);
+    EXPECT_FALSE(player.canRun);
+    ASSERT_TRUE(player.wheels[0]->isGrounded() || player.wheels[1]->isGrounded());
+    const engine::Vector3 normal = engine::Quaternion::Euler(20, 0, 0) * engine::Vector3::up();
+    EXPECT_LT(engine::Vector3::Angle(player.transform().up(), normal), 1.0f);
+    EXPECT_NEAR(engine::Mathf::DeltaAngle(player.transform().eulerAngles().y, 0.0f), 0.0f, 0.5f);
 }
 
 TEST_F(Motion, StartingMakesTheBodyDynamicAndStoppingEndsTheSpeedLines)
