@@ -109,6 +109,14 @@ bool SdlBackend::Open(Engine& engine, const BackendOptions& options, std::string
         error = "cannot open a display: the dummy video driver has no OpenGL";
         return false;
     }
+    // Without a window system SDL falls back to its offscreen driver on its own: a window nobody sees.
+    // Only a run that asks for that driver by name gets it.
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && std::strcmp(driver, "offscreen") == 0 && !(asked && std::strcmp(asked, "offscreen") == 0)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        error = "cannot open a display: no window system is running";
+        return false;
+    }
     SDL_GL_ResetAttributes();
     if (options.gles) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
