@@ -592,14 +592,40 @@ struct PhysicsWorld::Impl {
         } else {
             body->setCcdMotionThreshold(0.0f);
         }
-        world.addRigidBody(body);
-        body->setGravity(btVector3(0, 0, 0));
-        body->forceActivationState(rb.userSleeping ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
         rb.shapeDirty = false;
+        JoinWorldIfNeeded(rb);
+        dirty = true; // joints left unbuilt while both ends were inert may now be due
         rb.appliedMode = rb.collisionDetectionMode;
         rb.syncedVersion = t.hierarchyVersion();
         if (!(rb.bodyOffset == oldOffset))
             RebuildJointsOf(rb);
+    }
+
+    // A kinematic body without colliders (a ragdoll bone before its crash) touches nothing. Kept in
+    // Bullet's world it would still cost the broadphase every step as its rider moves it, so it stays
+    // out until it has a collider, turns dynamic, or a joint ties it to a body that has.
+    bool Inert(const Rigidbody& rb) const
+    {
+        return rb.appliedKinematic && rb.shape == &emptyShape && rb.triggers.empty();
+    }
+
+    bool NeedsWorld(const Rigidbody& rb) const
+    {
+        if (!Inert(rb))
+            return true;
+        for (const Joint* j : joints)
+            if (j->constraint && (j->builtA == &rb || j->builtB == &rb))
+                return true;
+        return false;
+    }
+
+    void JoinWorldIfNeeded(Rigidbody& rb)
+    {
+        if (rb.body->getBroadphaseHandle() || !NeedsWorld(rb))
+            return;
+        world.addRigidBody(rb.body);
+        rb.body->setGravity(btVector3(0, 0, 0));
+        rb.body->forceActivationState(rb.userSleeping ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
     }
 
     void CreateBody(Rigidbody& rb)
@@ -713,6 +739,8 @@ struct PhysicsWorld::Impl {
             return;
         if (b == a)
             return;
+        if (Inert(*a) && (!b || Inert(*b)))
+            return; // nothing to hold together yet: built once one end can move or be touched
 
         // Joint frame in world space: x along the axis, y along the secondary axis.
         const Transform& ta = a->transform();
@@ -742,9 +770,12 @@ struct PhysicsWorld::Impl {
         if (!j.constraint)
             return;
         j.constraint->setUserConstraintPtr(&j);
-        world.addConstraint(j.constraint, !j.enableCollision);
         j.builtA = a;
         j.builtB = b;
+        JoinWorldIfNeeded(*a);
+        if (b)
+            JoinWorldIfNeeded(*b);
+        world.addConstraint(j.constraint, !j.enableCollision);
     }
 
     // ---- the step -----------------------------------------------------------------------------------

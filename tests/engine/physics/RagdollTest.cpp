@@ -116,4 +116,41 @@ TEST_F(Ragdoll, KinematicBonesFollowTheirMovingParent)
     EXPECT_LT(hips.transform().position().y, 2.5f) << "released, it drops";
 }
 
+TEST_F(Ragdoll, BonesWaitingWithoutCollidersFallOnTheirJointsOnceReleased)
+{
+    // A character before its crash: kinematic bones with their colliders off, carried along by the rider.
+    Ground();
+    Rigidbody& hips = BuildRagdoll({0, 3, 0});
+    for (auto& b : bones) {
+        b.body->isKinematic = true;
+        b.body->gameObject().GetComponent<BoxCollider>()->enabled = false;
+    }
+    for (int i = 0; i < 10; ++i) {
+        hips.transform().SetPosition({static_cast<float>(i), 3, 0});
+        Step();
+    }
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::Raycast({9, 10, 0}, Vector3::down(), hit, 6.0f)) << "nothing of it can be touched";
+
+    // The crash: colliders on, bodies dynamic, and it must fall as one piece.
+    for (auto& b : bones) {
+        b.body->gameObject().GetComponent<BoxCollider>()->enabled = true;
+        b.body->isKinematic = false;
+    }
+    hips.AddForce({2, 0, 0}, ForceMode::VelocityChange);
+    Step();
+    for (auto* j : engine.FindObjectsOfType<Joint>())
+        EXPECT_TRUE(j->isConnected());
+    Step(300);
+    EXPECT_LT(hips.transform().position().y, 0.6f) << "it fell down";
+    EXPECT_LT(hips.velocity().magnitude(), 0.05f) << "and came to rest";
+    for (auto& b : bones) {
+        if (!b.parent)
+            continue;
+        Vector3 mine = b.body->transform().TransformPoint(b.anchor);
+        Vector3 theirs = b.parent->transform().TransformPoint(b.parentAnchor);
+        EXPECT_LT(Vector3::Distance(mine, theirs), 0.03f) << b.body->gameObject().name << " stays on its joint";
+    }
+}
+
 } // namespace physics_test
