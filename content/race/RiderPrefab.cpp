@@ -1,5 +1,6 @@
 #include "content/race/RiderPrefab.h"
 
+#include "content/race/BlobShadow.h"
 #include "content/race/RiderCharacters.h"
 #include "content/race/SceneKit.h"
 #include "engine/audio/AudioSource.h"
@@ -144,6 +145,8 @@ GameObject& BuildRider(const RiderTuning& t, bool bot, bool preActive, const Mes
     text.color = bot ? Color::FromRGB(0xFFE082) : Color::white();
     text.outlineWidth = 0.15f;
     text.raycastTarget = false;
+
+    AddBlobShadow(rider, 3.0f);
 
     auto& dust = Effect("Dust", rider, {0, -t.wheelRadius, -t.wheelBase * 0.5f}, &engine::ParticlePresets::Dust);
     auto& speed = Effect("SpeedLines", rider, {0, 4, 26}, &engine::ParticlePresets::SpeedLines);
