@@ -196,7 +196,7 @@ std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const
         if (!go || go->destroyQueued || (!includeInactive && !go->activeInHierarchy()))
             continue;
         for (auto& c : go->allComponents())
-            if (auto* t = dynamic_cast<T*>(c.get()))
+            if (auto* t = ComponentAs<T>(c.get()))
                 out.push_back(t);
     }
     return out;
@@ -209,7 +209,7 @@ T* Engine::FindObjectOfType(bool includeInactive) const
         if (!go || go->destroyQueued || (!includeInactive && !go->activeInHierarchy()))
             continue;
         for (auto& c : go->allComponents())
-            if (auto* t = dynamic_cast<T*>(c.get()))
+            if (auto* t = ComponentAs<T>(c.get()))
                 return t;
     }
     return nullptr;

@@ -5,12 +5,25 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace engine {
 
 class Engine;
 class Scene;
+
+// The component as a T, or null. A final class can only be matched by its exact type, which is much
+// cheaper to test than a dynamic cast; game code looks components up every frame.
+template <class T>
+T* ComponentAs(Component* c)
+{
+    if constexpr (std::is_final_v<T>)
+        return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+    else
+        return dynamic_cast<T*>(c);
+}
 
 // A thing in the world: a name, a layer, a tag, an active flag, a transform and components.
 class GameObject final : public Object {
@@ -51,7 +64,7 @@ public:
     T* GetComponent() const
     {
         for (auto& c : components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed)
+            if (auto* t = ComponentAs<T>(c.get()); t && !c->destroyed)
                 return t;
         return nullptr;
     }
@@ -61,7 +74,7 @@ public:
     {
         std::vector<T*> out;
         for (auto& c : components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed)
+            if (auto* t = ComponentAs<T>(c.get()); t && !c->destroyed)
                 out.push_back(t);
         return out;
     }
@@ -112,7 +125,7 @@ private:
         if (!includeInactive && !hierarchyActive)
             return;
         for (auto& c : components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed)
+            if (auto* t = ComponentAs<T>(c.get()); t && !c->destroyed)
                 out.push_back(t);
         for (Transform* child : transformComponent->children)
             child->gameObject().CollectInChildren<T>(out, includeInactive);
