@@ -337,7 +337,7 @@ struct PhysicsWorld::Impl {
     {
         for (const Transform* t = &c.transform(); t; t = t->parent())
             for (auto& comp : t->gameObject().allComponents())
-                if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()))
+                if (auto* rb = ComponentAs<Rigidbody>(comp.get()))
                     if (rb->world == world && rb->body && rb->isActiveAndEnabled())
                         return rb;
         return nullptr;
@@ -625,6 +625,7 @@ struct PhysicsWorld::Impl {
     {
         if (rb.body->getBroadphaseHandle() || !NeedsWorld(rb))
             return;
+        Teleport(rb);
         world.addRigidBody(rb.body);
         rb.body->setGravity(btVector3(0, 0, 0));
         rb.body->forceActivationState(rb.userSleeping ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
@@ -872,7 +873,8 @@ struct PhysicsWorld::Impl {
                 for (Collider* c : rb.triggers)
                     Refilter(c->object);
             }
-            if (rb.transform().hierarchyVersion() != rb.syncedVersion)
+            // A body out of the world is placed afresh when it joins.
+            if (rb.body->getBroadphaseHandle() && rb.transform().hierarchyVersion() != rb.syncedVersion)
                 Teleport(rb);
             if (rb.hasMovePosition || rb.hasMoveRotation) {
                 btTransform pose = rb.body->getWorldTransform();
