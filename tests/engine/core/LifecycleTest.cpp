@@ -436,6 +436,7 @@ TEST_F(Lifecycle, InactiveAtCreationWakesOnFirstActivation)
 
 struct Alpha : engine::Behaviour {};
 struct Beta : engine::Behaviour {};
+struct Gamma final : Alpha {}; // final classes are matched by exact type
 
 TEST_F(Lifecycle, ComponentLookups)
 {
@@ -468,6 +469,13 @@ TEST_F(Lifecycle, ComponentLookups)
     EXPECT_THAT(engine::FindObjectsOfType<Alpha>(true), ElementsAre(&rootAlpha, &c1aAlpha, &c2Alpha));
     EXPECT_EQ(engine::FindObjectOfType<Beta>(), &c1Beta);
     EXPECT_EQ(root.transform().Find("c1/c1a"), &c1a.transform());
+
+    GameObject& c3 = GameObject::Create("c3", &root.transform());
+    auto& c3Gamma = c3.AddComponent<Gamma>();
+    EXPECT_EQ(c3.GetComponent<Gamma>(), &c3Gamma);
+    EXPECT_EQ(c3.GetComponent<Alpha>(), &c3Gamma) << "a final class still counts as its bases";
+    EXPECT_EQ(root.GetComponent<Gamma>(), nullptr) << "and its base never counts as it";
+    EXPECT_THAT(root.GetComponentsInChildren<Gamma>(), ElementsAre(&c3Gamma));
     EXPECT_EQ(GameObject::Find("c1a"), nullptr); // inactive objects are not found by name
     EXPECT_EQ(GameObject::Find("c2"), &c2);
 
