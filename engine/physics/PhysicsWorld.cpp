@@ -131,8 +131,6 @@ struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config{ConfigInfo()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
-    // Steps left until the broadphase trees are rebuilt balanced after a big batch of colliders.
-    int optimizeCountdown = 0;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     Filter filter;
@@ -793,11 +791,6 @@ struct PhysicsWorld::Impl {
         for (Collider* c : place)
             if (c->world == &owner && !c->placed)
                 Place(*c);
-        // A scene's worth of colliders goes into the broadphase one by one, leaving its trees lopsided
-        // and every ray slow. Bullet moves resting ones to its static tree over the next two steps;
-        // rebuild both trees after that.
-        if (place.size() >= 32)
-            optimizeCountdown = 3;
         for (Rigidbody* rb : bodies)
             if (rb->body && rb->shapeDirty)
                 RebuildBody(*rb);
@@ -1648,8 +1641,6 @@ void PhysicsWorld::FixedStep(float dt)
     w.RunWheels(dt);
     w.ApplyDrag(dt);
     w.world.stepSimulation(dt, 0, dt);
-    if (w.optimizeCountdown > 0 && --w.optimizeCountdown == 0)
-        w.broadphase.optimize();
     ++steps;
     w.WriteBack();
     w.Events();
