@@ -23,7 +23,9 @@ LogState& State()
     return state;
 }
 
-void Write(std::string_view prefix, std::string_view line)
+// Lines are buffered and flushed once a frame (Debug::Flush) and at once for errors: a line each
+// frame per rider would otherwise cost two system calls apiece.
+void Write(std::string_view prefix, std::string_view line, bool flush)
 {
     auto& s = State();
     std::lock_guard lock(s.mutex);
@@ -33,12 +35,14 @@ void Write(std::string_view prefix, std::string_view line)
     if (s.console) {
         std::fwrite(text.data(), 1, text.size(), stdout);
         std::fputc('\n', stdout);
-        std::fflush(stdout);
+        if (flush)
+            std::fflush(stdout);
     }
     if (s.file) {
         std::fwrite(text.data(), 1, text.size(), s.file);
         std::fputc('\n', s.file);
-        std::fflush(s.file);
+        if (flush)
+            std::fflush(s.file);
     }
     for (auto& [id, hook] : s.hooks)
         hook(text);
@@ -46,9 +50,18 @@ void Write(std::string_view prefix, std::string_view line)
 
 } // namespace
 
-void Debug::Log(std::string_view line) { Write("", line); }
-void Debug::LogWarning(std::string_view line) { Write("Warning: ", line); }
-void Debug::LogError(std::string_view line) { Write("Error: ", line); }
+void Debug::Log(std::string_view line) { Write("", line, false); }
+void Debug::LogWarning(std::string_view line) { Write("Warning: ", line, false); }
+void Debug::LogError(std::string_view line) { Write("Error: ", line, true); }
+
+void Debug::Flush()
+{
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    std::fflush(stdout);
+    if (s.file)
+        std::fflush(s.file);
+}
 
 bool Debug::OpenLogFile(const std::string& path)
 {

@@ -201,6 +201,7 @@ void Engine::Frame(double realDeltaTime)
     EndOfFrameDestruction();
     sceneManager->ProcessPending();
     CompactLists();
+    Debug::Flush();
     frameRunning = false;
     currentEngine = saved;
 }
