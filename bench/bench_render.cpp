@@ -114,12 +114,13 @@ void BM_RenderFrame(benchmark::State& state)
         return;
     }
     s.backend.frameStats().Clear();
-    std::vector<double> submit, cull, driver;
+    std::vector<double> submit, submitCpu, cull, driver;
     int drawn = 0, drawnTriangles = 0, particles = 0;
     for (auto _ : state) {
         s.backend.RunFrame();
         const RenderStats& st = Renderer::Get().stats();
         submit.push_back(st.cullAndSubmitMs);
+        submitCpu.push_back(st.cullAndSubmitCpuMs);
         cull.push_back(st.cullMs);
         driver.push_back(st.driverDrawMs);
         drawn = st.renderersDrawn;
@@ -129,6 +130,7 @@ void BM_RenderFrame(benchmark::State& state)
     state.counters["median_frame_ms"] = s.backend.frameStats().MedianMs();
     state.counters["p95_frame_ms"] = s.backend.frameStats().Percentile95Ms();
     state.counters["cull_submit_ms"] = Median(submit);
+    state.counters["cull_submit_cpu_ms"] = Median(submitCpu);
     state.counters["cull_ms"] = Median(cull);
     state.counters["driver_draw_ms"] = Median(driver);
     state.counters["engine_submit_ms"] = Median(submit) - Median(driver);

@@ -12,8 +12,11 @@ struct RenderStats {
     int particleSystems = 0;
     int particles = 0;
     int cameras = 0;
-    // CPU time spent culling and issuing the frame's GL calls (the GPU's work excluded).
+    // Time spent culling and issuing the frame's GL calls (the GPU's work excluded), on the wall clock:
+    // it includes any wait inside the driver for the previous frame.
     double cullAndSubmitMs = 0.0;
+    // The same span counted in this thread's CPU time: waits excluded.
+    double cullAndSubmitCpuMs = 0.0;
     // Of that, the culling alone.
     double cullMs = 0.0;
     // Of that, the time inside the driver's draw calls (a software renderer shades vertices there).

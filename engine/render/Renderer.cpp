@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <unordered_map>
 
@@ -458,12 +459,21 @@ void BuildParticleQuads(const ParticleSystem& ps, const Vector3& camPos, const V
     }
 }
 
+// CPU time of the calling thread, in milliseconds.
+double ThreadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
 } // namespace
 
 void Renderer::Render()
 {
     using clock = std::chrono::steady_clock;
     auto started = clock::now();
+    const double cpuStarted = ThreadCpuMs();
     RenderStats s;
     std::vector<Camera*> cams = cameraList;
     std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
@@ -482,6 +492,7 @@ void Renderer::Render()
             s.particles += p->particleCount();
         }
         s.cullAndSubmitMs = std::chrono::duration<double, std::milli>(clock::now() - started).count();
+        s.cullAndSubmitCpuMs = ThreadCpuMs() - cpuStarted;
         lastStats = s;
         return;
     }
@@ -793,6 +804,7 @@ void Renderer::Render()
     if (++g.frame % 300 == 0)
         g.CollectDeadMeshes();
     s.cullAndSubmitMs = std::chrono::duration<double, std::milli>(clock::now() - started).count();
+    s.cullAndSubmitCpuMs = ThreadCpuMs() - cpuStarted;
     lastStats = s;
 }
 
