@@ -77,16 +77,21 @@ void BM_FileStoreSave(benchmark::State& state)
 }
 BENCHMARK(BM_FileStoreSave)->Unit(benchmark::kMicrosecond);
 
+// Reads 100 stored ints round and round.
+void ReadInts(benchmark::State& state, PrefsStore& store)
+{
+    auto keys = Keys(100);
+    for (auto& key : keys)
+        store.SetInt(key, 1);
+    std::size_t i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store.GetInt(keys[i++ % keys.size()]));
+}
+
 void BM_FileStoreGetInt(benchmark::State& state)
 {
     TempStoreDir dir;
-    auto store = PrefsStore::Open(dir.File());
-    auto keys = Keys(100);
-    for (auto& key : keys)
-        store->SetInt(key, 1);
-    std::size_t i = 0;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(store->GetInt(keys[i++ % keys.size()]));
+    ReadInts(state, *PrefsStore::Open(dir.File()));
 }
 BENCHMARK(BM_FileStoreGetInt);
 
@@ -104,13 +109,7 @@ BENCHMARK(BM_MemoryStoreSetInt);
 
 void BM_MemoryStoreGetInt(benchmark::State& state)
 {
-    auto store = PrefsStore::OpenInMemory();
-    auto keys = Keys(100);
-    for (auto& key : keys)
-        store->SetInt(key, 1);
-    std::size_t i = 0;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(store->GetInt(keys[i++ % keys.size()]));
+    ReadInts(state, *PrefsStore::OpenInMemory());
 }
 BENCHMARK(BM_MemoryStoreGetInt);
 

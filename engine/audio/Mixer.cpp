@@ -32,38 +32,10 @@ void Mixer::Stop(int voice)
                  voices.end());
 }
 
-
-void Mixer::SetPaused(int voice, bool paused)
-{
-    std::lock_guard guard(lock);
-    for (Voice& v : voices)
-        if (v.id == voice)
-            v.paused = paused;
-}
-
-void Mixer::SetVolume(int voice, float volume)
-{
-    std::lock_guard guard(lock);
-    for (Voice& v : voices)
-        if (v.id == voice)
-            v.volume = volume;
-}
-
-void Mixer::SetPitch(int voice, float pitch)
-{
-    std::lock_guard guard(lock);
-    for (Voice& v : voices)
-        if (v.id == voice)
-            v.pitch = pitch;
-}
-
-void Mixer::SetLoop(int voice, bool loop)
-{
-    std::lock_guard guard(lock);
-    for (Voice& v : voices)
-        if (v.id == voice)
-            v.loop = loop;
-}
+void Mixer::SetPaused(int voice, bool paused) { SetField(voice, &Voice::paused, paused); }
+void Mixer::SetVolume(int voice, float volume) { SetField(voice, &Voice::volume, volume); }
+void Mixer::SetPitch(int voice, float pitch) { SetField(voice, &Voice::pitch, pitch); }
+void Mixer::SetLoop(int voice, bool loop) { SetField(voice, &Voice::loop, loop); }
 
 bool Mixer::IsPlaying(int voice) const
 {

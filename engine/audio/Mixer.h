@@ -50,6 +50,15 @@ private:
         bool paused;
     };
     void Mix(float* out, int frames);
+    // Sets one field of a playing voice under the lock; an ended voice is left alone.
+    template <class T>
+    void SetField(int voice, T Voice::*field, T value)
+    {
+        std::lock_guard guard(lock);
+        for (Voice& v : voices)
+            if (v.id == voice)
+                v.*field = value;
+    }
 
     mutable std::mutex lock;
     std::vector<Voice> voices;

@@ -1251,13 +1251,10 @@ struct PhysicsWorld::Impl {
 
     // Bullet's convex ray test misses long boxes now and then (a ground box 40,000 long is missed about
     // every other frame): rays against plain boxes are answered exactly here instead.
-    static bool ExactBoxRay(const btCollisionObject* o, const btVector3& from, const btVector3& to, btScalar& fraction,
-                            btVector3& worldNormal)
+    static bool ExactBoxRay(const btCollisionObject* o, const btBoxShape& box, const btVector3& from,
+                            const btVector3& to, btScalar& fraction, btVector3& worldNormal)
     {
-        const btCollisionShape* shape = o->getCollisionShape();
-        if (!shape || shape->getShapeType() != BOX_SHAPE_PROXYTYPE)
-            return false;
-        const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+        const btVector3 half = box.getHalfExtentsWithMargin();
         const btTransform& t = o->getWorldTransform();
         const btTransform inv = t.inverse();
         const btVector3 a = inv * from;
@@ -1300,11 +1297,12 @@ struct PhysicsWorld::Impl {
     template <class Callback>
     static bool AnswerBox(Callback& cb, const btCollisionObject* o, const btVector3& from, const btVector3& to)
     {
-        if (!o->getCollisionShape() || o->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE)
+        const btCollisionShape* shape = o->getCollisionShape();
+        if (!shape || shape->getShapeType() != BOX_SHAPE_PROXYTYPE)
             return false;
         btScalar fraction;
         btVector3 n;
-        if (ExactBoxRay(o, from, to, fraction, n)) {
+        if (ExactBoxRay(o, *static_cast<const btBoxShape*>(shape), from, to, fraction, n)) {
             btCollisionWorld::LocalRayResult r(o, nullptr, n, fraction);
             cb.addSingleResult(r, true);
         }

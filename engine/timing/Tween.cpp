@@ -243,9 +243,7 @@ void TweenManager::Update(float scaledDelta, float unscaledDelta)
         if (t.loops != 0) {
             t.reversed = !t.reversed;
             t.passed = t.duration > 0.0f ? std::fmod(t.passed - t.duration, t.duration) : 0.0f;
-            t.lastAngle = t.reversed ? t.to : 0.0f;
-            if (t.kind == TweenDescr::Kind::RotateAround)
-                t.lastAngle = t.reversed ? t.to : 0.0f;
+            t.lastAngle = t.reversed ? t.to : 0.0f; // where a turn-about tween's leg ended
             if (t.loops > 0)
                 --t.loops;
             continue;

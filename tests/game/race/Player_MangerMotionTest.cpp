@@ -9,7 +9,22 @@ namespace {
 
 using racetest::RaceFixture;
 
-class Motion : public RaceFixture {};
+class Motion : public RaceFixture {
+protected:
+    // The player alone on a slope of that many degrees, its first frame run, not yet started.
+    Player_Manger& StandOnSlope(float degrees)
+    {
+        Begin();
+        MakeGround(degrees);
+        MakeServices();
+        ridersParent = &engine.CreateGameObject("Riders");
+        Player_Manger& player = MakeRider(&ridersParent->transform(), "Player");
+        MakeGameManager(player);
+        End();
+        FirstFrameWithoutCountdown();
+        return player;
+    }
+};
 
 // Calls the rider's alignment every frame, as the rider does while a wheel touches the ground.
 class AlignEveryFrame final : public engine::Behaviour {
@@ -126,14 +141,7 @@ TEST_F(Motion, TheSpeedIsClampedKeepingItsDirection)
 
 TEST_F(Motion, AlignmentTurnsAStandingRiderToTheSlopeKeepingItsHeading)
 {
-    Begin();
-    MakeGround(20.0f);
-    MakeServices();
-    ridersParent = &engine.CreateGameObject("Riders");
-    Player_Manger& player = MakeRider(&ridersParent->transform(), "Player");
-    MakeGameManager(player);
-    End();
-    FirstFrameWithoutCountdown();
+    Player_Manger& player = StandOnSlope(20.0f);
     player.m_Rigidbody->isKinematic = true;
     player.transform().SetPositionAndRotation({0, 5, 0}, engine::Quaternion::Euler(0, 0, 0));
     engine::GameObject& aligner = engine.CreateGameObject("Aligner");
@@ -153,14 +161,7 @@ TEST_F(Motion, AlignmentTurnsAStandingRiderToTheSlopeKeepingItsHeading)
 TEST_F(Motion, AStandingRiderOnItsWheelsAlignsItselfToTheSlope)
 {
     // No helper this time: the rider's own frame aligns it because its wheel contacts touch the slope.
-    Begin();
-    MakeGround(20.0f);
-    MakeServices();
-    ridersParent = &engine.CreateGameObject("Riders");
-    Player_Manger& player = MakeRider(&ridersParent->transform(), "Player");
-    MakeGameManager(player);
-    End();
-    FirstFrameWithoutCountdown();
+    Player_Manger& player = StandOnSlope(20.0f);
     Seconds(3.0);
     EXPECT_FALSE(player.canRun);
     ASSERT_TRUE(player.wheels[0]->isGrounded() || player.wheels[1]->isGrounded());
