@@ -47,17 +47,9 @@ struct Run {
     std::optional<engine::ScriptedInput> script;
 };
 
-int RunHeadless(Run& run, int frames)
+int RunHeadless(Run& run, engine::HeadlessBackend& backend, int frames)
 {
     engine::Engine& e = run.engine;
-    engine::HeadlessBackend backend;
-    engine::BackendOptions bo;
-    bo.width = run.options.windowWidth;
-    bo.height = run.options.windowHeight;
-    bo.fixedDeltaTime = run.options.dt;
-    std::string error;
-    if (!backend.Open(e, bo, error))
-        return Fail(error, 2);
     using Clock = std::chrono::steady_clock;
     auto start = Clock::now();
     int done = 0;
@@ -178,12 +170,22 @@ int RunGame(const Options& o)
     engine::Random::InitState(o.seed.value_or(static_cast<unsigned>(
         std::chrono::steady_clock::now().time_since_epoch().count())));
 
-    if (headless) // nothing is drawn, so nothing needs culling
-        e.GetOrAddSystem<engine::Renderer>().cullWithoutGraphics = false;
+    // The screen size is known before the scene's behaviours wake and read it.
+    engine::HeadlessBackend headlessBackend;
+    if (headless) {
+        engine::BackendOptions bo;
+        bo.width = o.windowWidth;
+        bo.height = o.windowHeight;
+        bo.fixedDeltaTime = o.dt;
+        std::string error;
+        if (!headlessBackend.Open(e, bo, error))
+            return Fail(error, 2);
+        e.GetOrAddSystem<engine::Renderer>().cullWithoutGraphics = false; // nothing is drawn
+    }
     e.scenes().SetBuildList(std::move(list));
     e.scenes().LoadScene(sceneIndex);
 
-    int result = headless ? RunHeadless(run, headlessFrames) : RunWindow(run, *window);
+    int result = headless ? RunHeadless(run, headlessBackend, headlessFrames) : RunWindow(run, *window);
     if (window) {
         engine::AudioSystem::Of(e).CloseDevice();
         window->Close();
