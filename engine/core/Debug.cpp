@@ -1,12 +1,16 @@
 #include "engine/core/Debug.h"
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <mutex>
 
 namespace engine {
 
 namespace {
+
+constexpr std::uintmax_t kRotateBytes = 4u * 1024u * 1024u;
 
 // The log is the one piece of the engine that a worker thread (the analytics check) may touch.
 struct LogState {
@@ -15,6 +19,7 @@ struct LogState {
     bool console = true;
     int nextHook = 1;
     std::map<int, Debug::Hook> hooks;
+    std::chrono::steady_clock::time_point lastFlush{};
 };
 
 LogState& State()
@@ -23,7 +28,7 @@ LogState& State()
     return state;
 }
 
-// Lines are buffered and flushed once a frame (Debug::Flush) and at once for errors: a line each
+// Lines are buffered and flushed by the frame loop (Debug::Flush) and at once for errors: a line each
 // frame per rider would otherwise cost two system calls apiece.
 void Write(std::string_view prefix, std::string_view line, bool flush)
 {
@@ -58,6 +63,11 @@ void Debug::Flush()
 {
     auto& s = State();
     std::lock_guard lock(s.mutex);
+    // At most ten times a second: a flush a frame cost as much as the frame itself on a busy disk.
+    auto now = std::chrono::steady_clock::now();
+    if (now - s.lastFlush < std::chrono::milliseconds(100))
+        return;
+    s.lastFlush = now;
     std::fflush(stdout);
     if (s.file)
         std::fflush(s.file);
@@ -69,6 +79,11 @@ bool Debug::OpenLogFile(const std::string& path)
     std::lock_guard lock(s.mutex);
     if (s.file)
         std::fclose(s.file);
+    // One run's log goes on after the last; past a few megabytes the old lines move to <path>.1 so the
+    // log never grows without end (and appending to a huge file was measurably slower).
+    std::error_code ec;
+    if (std::filesystem::file_size(path, ec) > kRotateBytes && !ec)
+        std::filesystem::rename(path, path + ".1", ec);
     s.file = std::fopen(path.c_str(), "a");
     return s.file != nullptr;
 }

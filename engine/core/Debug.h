@@ -12,7 +12,8 @@ public:
     static void Log(std::string_view line);
     static void LogWarning(std::string_view line);
     static void LogError(std::string_view line);
-    // Writes out what is buffered; the engine calls it at the end of every frame, errors flush at once.
+    // Writes out what is buffered, at most ten times a second; the engine calls it at the end of every
+    // frame. Errors flush at once, and so does closing the log.
     static void Flush();
 
     // Opens (appends to) the log file; lines before this go to standard output only.
