@@ -98,13 +98,22 @@ struct PhysicsWorld::Impl {
         bool trigger;
     };
 
+    // One manifold of a touching pair of colliders; a pair with compound bodies may have several.
+    struct TouchPart {
+        std::uint64_t key;
+        Collider* a;
+        Collider* b;
+        bool trigger;
+        const btPersistentManifold* manifold;
+        bool aIsBody0;
+    };
+    // A touching pair: parts [begin, end) of the sorted parts, read only for new contacts.
     struct Touch {
         std::uint64_t key;
         Collider* a;
         Collider* b;
         bool trigger;
-        // The manifolds of the pair, each with whether a is its body 0; read only for new contacts.
-        std::vector<std::pair<const btPersistentManifold*, bool>> manifolds;
+        size_t begin, end;
     };
 
     struct TreeData {
@@ -127,11 +136,45 @@ struct PhysicsWorld::Impl {
         return info;
     }
 
+    // Room for a shatter's pairs from the start: growing the hash table rehashes every pair mid-step.
+    struct PairCache final : btHashedOverlappingPairCache {
+        explicit PairCache(int capacity)
+        {
+            // Bullet hashes by capacity - 1, so the capacity must be a power of two.
+            getOverlappingPairArray().reserve(capacity);
+            m_hashTable.resize(capacity, BT_NULL_PAIR);
+            m_next.resize(capacity, BT_NULL_PAIR);
+        }
+    };
+
+    // The solver keeps its pools between steps; sizing them once keeps a shatter's first step off the
+    // allocator and out of fresh pages.
+    struct Solver final : btSequentialImpulseConstraintSolver {
+        Solver(int bodies, int contacts)
+        {
+            Prefault(m_tmpSolverBodyPool, bodies);
+            Prefault(m_tmpSolverContactConstraintPool, contacts);
+            Prefault(m_tmpSolverContactFrictionConstraintPool, contacts);
+            Prefault(m_orderTmpConstraintPool, contacts);
+            Prefault(m_orderFrictionConstraintPool, contacts);
+        }
+        template <typename T> static void Prefault(btAlignedObjectArray<T>& pool, int n)
+        {
+            pool.resize(n);
+            pool.resize(0);
+        }
+    };
+
+    static constexpr int kPairRoom = 8192;
+    static constexpr int kBodyRoom = 1024;
+    static constexpr int kContactRoom = 8192;
+
     PhysicsWorld& owner;
     btDefaultCollisionConfiguration config{ConfigInfo()};
     btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    PairCache pairCache{kPairRoom};
+    btDbvtBroadphase broadphase{&pairCache};
+    Solver solver{kBodyRoom, kContactRoom};
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     Filter filter;
     btEmptyShape emptyShape;
@@ -145,6 +188,8 @@ struct PhysicsWorld::Impl {
     std::vector<WheelCollider*> wheels;
     std::unordered_map<const Mesh*, TreeEntry> trees;
     std::vector<Pair> pairs; // sorted by key
+    std::vector<TouchPart> touchParts;
+    std::vector<Touch> touches;
     int nextSerial = 1;
     bool dirty = false;
     float stepLength = 0.02f;
@@ -153,6 +198,11 @@ struct PhysicsWorld::Impl {
     {
         layerMatrix.fill(0xFFFFFFFFu);
         filter.impl = this;
+        // Bullet fattens every broadphase box by 5 cm so slow bodies rarely update the tree. Fragments
+        // an eighth of a metre wide would then pair with neighbours two away, four times the real pairs.
+        gDbvtMargin = 0.02f;
+        // New and moved bodies are paired in one tree-against-tree pass per step, each pair found once.
+        broadphase.m_deferedcollide = true;
         world.getPairCache()->setOverlapFilterCallback(&filter);
         world.setGravity(btVector3(0, 0, 0)); // gravity is applied by the layer itself
         world.setForceUpdateAllAabbs(false);
@@ -294,8 +344,29 @@ struct PhysicsWorld::Impl {
                 holding = manifolds[i]->getNumContacts() > 0;
             if (!holding)
                 return;
+        } else if (!pair.m_algorithm && EdgeOnly(pair)) {
+            return;
         }
         btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    }
+
+    // Shapes whose own boxes meet only along an edge line or at a corner can touch only at their outermost
+    // points; such a pair is left until the boxes overlap more. A shatter's fragments sit in a grid where
+    // three pairs in four are diagonal neighbours like that, and the narrowphase finds nothing for them.
+    static bool EdgeOnly(const btBroadphasePair& pair)
+    {
+        constexpr btScalar kSliver = 1e-3f;
+        auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        btVector3 min0, max0, min1, max1;
+        o0->getCollisionShape()->getAabb(o0->getWorldTransform(), min0, max0);
+        o1->getCollisionShape()->getAabb(o1->getWorldTransform(), min1, max1);
+        int deep = 0;
+        for (int axis = 0; axis < 3; ++axis) {
+            btScalar overlap = std::min(max0[axis], max1[axis]) - std::max(min0[axis], min1[axis]);
+            deep += overlap > kSliver;
+        }
+        return deep < 2;
     }
 
     static bool ChildPairAllowed(const btCollisionShape* s0, const btCollisionShape* s1)
@@ -983,9 +1054,11 @@ struct PhysicsWorld::Impl {
 
     // ---- events -------------------------------------------------------------------------------------
 
-    std::vector<Touch> CollectTouches()
+    // Fills touchParts (sorted by pair) and touches; both are kept between steps to spare the allocator.
+    void CollectTouches()
     {
-        std::vector<Touch> touches;
+        touchParts.clear();
+        touches.clear();
         int n = dispatcher.getNumManifolds();
         for (int i = 0; i < n; ++i) {
             btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -1002,40 +1075,35 @@ struct PhysicsWorld::Impl {
             Collider* c1 = ColliderAt(m->getBody1(), first.m_index1);
             if (!c0 || !c1 || c0 == c1)
                 continue;
-            Touch t;
             bool swap = c0->serial > c1->serial;
-            t.a = swap ? c1 : c0;
-            t.b = swap ? c0 : c1;
-            t.key = PairKey(c0->serial, c1->serial);
-            t.trigger = c0->builtTrigger || c1->builtTrigger;
-            t.manifolds.emplace_back(m, !swap);
-            touches.push_back(std::move(t));
+            touchParts.push_back({PairKey(c0->serial, c1->serial), swap ? c1 : c0, swap ? c0 : c1,
+                                  c0->builtTrigger || c1->builtTrigger, m, !swap});
         }
-        std::stable_sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
-        // One entry per pair of colliders.
-        std::vector<Touch> merged;
-        for (auto& t : touches) {
-            if (!merged.empty() && merged.back().key == t.key) {
-                merged.back().manifolds.push_back(t.manifolds[0]);
+        std::stable_sort(touchParts.begin(), touchParts.end(),
+                         [](const TouchPart& x, const TouchPart& y) { return x.key < y.key; });
+        for (size_t i = 0; i < touchParts.size(); ++i) {
+            if (!touches.empty() && touches.back().key == touchParts[i].key) {
+                touches.back().end = i + 1;
                 continue;
             }
-            merged.push_back(std::move(t));
+            const TouchPart& p = touchParts[i];
+            touches.push_back({p.key, p.a, p.b, p.trigger, i, i + 1});
         }
-        return merged;
     }
 
     // Contact points of a new pair, all given with a as body 0.
-    static std::vector<btManifoldPoint> PointsOf(const Touch& t)
+    std::vector<btManifoldPoint> PointsOf(const Touch& t) const
     {
         std::vector<btManifoldPoint> points;
         if (t.trigger)
             return points;
-        for (auto& [m, aIsBody0] : t.manifolds) {
-            for (int k = 0; k < m->getNumContacts(); ++k) {
-                btManifoldPoint p = m->getContactPoint(k);
+        for (size_t i = t.begin; i < t.end; ++i) {
+            const TouchPart& part = touchParts[i];
+            for (int k = 0; k < part.manifold->getNumContacts(); ++k) {
+                btManifoldPoint p = part.manifold->getContactPoint(k);
                 if (p.getDistance() > kContactOffset)
                     continue;
-                if (!aIsBody0) {
+                if (!part.aIsBody0) {
                     p.m_normalWorldOnB = -p.m_normalWorldOnB;
                     std::swap(p.m_positionWorldOnA, p.m_positionWorldOnB);
                 }
@@ -1053,6 +1121,8 @@ struct PhysicsWorld::Impl {
         std::shared_ptr<LifeToken> tokenA, tokenB;
         std::vector<btManifoldPoint> points;
         bool aIsBody0 = true;
+        // Whether anybody listened when the touch began; a behaviour added later hears only the next one.
+        bool heard = true;
     };
 
     static Vector3 VelocityOf(const Collider& c)
@@ -1099,6 +1169,22 @@ struct PhysicsWorld::Impl {
             add(c.body->gameObject());
     }
 
+    // Whether any behaviour could hear about this collider's touches. Fragments of a shatter have none,
+    // and thousands of their contacts begin in one step.
+    static bool Listened(const Collider& c)
+    {
+        if (c.gameObject().GetComponent<Behaviour>())
+            return true;
+        return c.body && &c.body->gameObject() != &c.gameObject() && c.body->gameObject().GetComponent<Behaviour>();
+    }
+
+    Event Enter(const Touch& t) const
+    {
+        bool heard = Listened(*t.a) || Listened(*t.b);
+        return {true, t.trigger, t.a, t.b, t.a->lifeToken(), t.b->lifeToken(),
+                heard ? PointsOf(t) : std::vector<btManifoldPoint>{}, true, heard};
+    }
+
     bool StillThere(const Event& e) const
     {
         return e.tokenA->alive && e.tokenB->alive && e.a->placed && e.b->placed && e.a->world == &owner &&
@@ -1109,6 +1195,8 @@ struct PhysicsWorld::Impl {
     {
         Collider& self = sideA ? *e.a : *e.b;
         Collider& other = sideA ? *e.b : *e.a;
+        if (!e.heard || !Listened(self))
+            return;
         std::vector<std::pair<Behaviour*, std::shared_ptr<LifeToken>>> targets;
         Recipients(self, targets);
         if (targets.empty())
@@ -1135,7 +1223,8 @@ struct PhysicsWorld::Impl {
 
     void Events()
     {
-        std::vector<Touch> now = CollectTouches();
+        CollectTouches();
+        const std::vector<Touch>& now = touches;
         std::vector<Event> events;
         std::vector<Pair> next;
         next.reserve(now.size());
@@ -1146,16 +1235,16 @@ struct PhysicsWorld::Impl {
                 if (p.tokenA->alive && p.tokenB->alive)
                     events.push_back({false, p.trigger, p.a, p.b, p.tokenA, p.tokenB, {}, true});
             } else if (i == pairs.size() || now[k].key < pairs[i].key) {
-                Touch& t = now[k++];
+                const Touch& t = now[k++];
                 next.push_back({t.key, t.a, t.b, t.a->lifeToken(), t.b->lifeToken(), t.trigger});
-                events.push_back({true, t.trigger, t.a, t.b, t.a->lifeToken(), t.b->lifeToken(), PointsOf(t), true});
+                events.push_back(Enter(t));
             } else {
-                Touch& t = now[k++];
+                const Touch& t = now[k++];
                 Pair p = pairs[i++];
                 if (p.trigger != t.trigger) {
                     // A collider turned into a trigger or back: the old kind of touch ends, the new begins.
                     events.push_back({false, p.trigger, p.a, p.b, p.tokenA, p.tokenB, {}, true});
-                    events.push_back({true, t.trigger, t.a, t.b, t.a->lifeToken(), t.b->lifeToken(), PointsOf(t), true});
+                    events.push_back(Enter(t));
                     p.trigger = t.trigger;
                 }
                 next.push_back(p);

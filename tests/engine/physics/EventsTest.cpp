@@ -3,6 +3,8 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Physics.h"
 
+#include <algorithm>
+
 namespace physics_test {
 
 class Events : public PhysicsScene {
@@ -237,6 +239,69 @@ TEST_F(Events, BouncinessAndFrictionFromMaterials)
     Step(25);
     EXPECT_NEAR(slider.velocity().x, 3.0f, 0.05f) << "no friction on ice";
     EXPECT_LT(sticky.velocity().x, 0.5f);
+}
+
+// A block cut into a grid of touching cubes, as a shatter leaves it; only the middle one listens.
+TEST_F(Events, AGridOfTouchingCubesMeetsFaceNeighboursAndOneListenerHearsThem)
+{
+    Ground();
+    const float s = 0.25f;
+    EventLog* log = nullptr;
+    for (int x = 0; x < 3; ++x)
+        for (int y = 0; y < 3; ++y)
+            for (int z = 0; z < 3; ++z) {
+                std::string name = "Cube" + std::to_string(x) + std::to_string(y) + std::to_string(z);
+                Rigidbody& rb = Crate(name, Vector3(static_cast<float>(x), static_cast<float>(y) + 0.5f,
+                                                    static_cast<float>(z)) * s, {s, s, s}, 0.05f);
+                if (x == 1 && y == 1 && z == 1)
+                    log = &rb.gameObject().AddComponent<EventLog>();
+            }
+    Step();
+    ASSERT_EQ(log->Count("CollisionEnter"), 6) << "the six face neighbours, not the edge or corner ones";
+    std::vector<std::string> met;
+    for (auto& e : log->entries)
+        met.push_back(e.other);
+    std::sort(met.begin(), met.end());
+    EXPECT_EQ(met, (std::vector<std::string>{"Cube011", "Cube101", "Cube110", "Cube112", "Cube121", "Cube211"}));
+    for (auto& e : log->entries)
+        EXPECT_EQ(e.collision.contactCount(), 4) << "a whole face: four corners";
+
+    // Blown apart, every cube moves off the centre and none sinks into the ground.
+    std::vector<Rigidbody*> cubes;
+    for (int i = 0; i < 27; ++i) {
+        std::string name = "Cube" + std::to_string(i / 9) + std::to_string(i / 3 % 3) + std::to_string(i % 3);
+        cubes.push_back(GameObject::Find(name)->GetComponent<Rigidbody>());
+    }
+    const Vector3 centre = Vector3(s, 1.5f * s, s);
+    for (Rigidbody* rb : cubes)
+        rb->AddExplosionForce(1500.0f, centre - Vector3(0, 0.4f, 0), 5.0f);
+    Step();
+    for (Rigidbody* rb : cubes)
+        EXPECT_GT(rb->velocity().y, 0.0f) << rb->gameObject().name;
+    Step(150);
+    for (Rigidbody* rb : cubes)
+        EXPECT_GT(rb->transform().position().y, 0.0f) << rb->gameObject().name;
+}
+
+// Boxes whose bounds meet edge to edge are paired only once they overlap; the box must still be stopped.
+TEST_F(Events, ABoxMeetingAnotherEdgeToEdgeIsStoppedNotPassedThrough)
+{
+    StaticBox("Block", {0, 0, 0}, {2, 2, 2});
+    Rigidbody& crate = Crate("Crate", {2, 2, 0}, {0.5f, 0.5f, 0.5f});
+    crate.useGravity = false;
+    crate.SetVelocity({-4, -4, 0});
+    auto& log = crate.gameObject().AddComponent<EventLog>();
+    float deepest = 0.0f;
+    for (int i = 0; i < 40; ++i) {
+        Step();
+        Vector3 p = crate.transform().position();
+        // How far the crate's lower left edge has gone into the block, on the shallower side.
+        deepest = std::max(deepest, std::min(1.0f - (p.x - 0.25f), 1.0f - (p.y - 0.25f)));
+    }
+    EXPECT_EQ(log.Count("CollisionEnter"), 1);
+    EXPECT_LT(deepest, 0.12f) << "at most about one step's travel in";
+    Vector3 p = crate.transform().position();
+    EXPECT_TRUE(p.x > 1.2f || p.y > 1.2f) << "still outside the block";
 }
 
 } // namespace physics_test
