@@ -190,6 +190,7 @@ struct PhysicsWorld::Impl {
     std::vector<Pair> pairs; // sorted by key
     std::vector<TouchPart> touchParts;
     std::vector<Touch> touches;
+    std::vector<Pair> nextPairs;
     int nextSerial = 1;
     bool dirty = false;
     float stepLength = 0.02f;
@@ -203,6 +204,11 @@ struct PhysicsWorld::Impl {
         gDbvtMargin = 0.02f;
         // New and moved bodies are paired in one tree-against-tree pass per step, each pair found once.
         broadphase.m_deferedcollide = true;
+        // The contact books likewise, for a shatter's worth of touching pairs.
+        touchParts.reserve(kPairRoom / 4);
+        touches.reserve(kPairRoom / 4);
+        pairs.reserve(kPairRoom / 4);
+        nextPairs.reserve(kPairRoom / 4);
         world.getPairCache()->setOverlapFilterCallback(&filter);
         world.setGravity(btVector3(0, 0, 0)); // gravity is applied by the layer itself
         world.setForceUpdateAllAabbs(false);
@@ -1121,9 +1127,8 @@ struct PhysicsWorld::Impl {
         std::shared_ptr<LifeToken> tokenA, tokenB;
         std::vector<btManifoldPoint> points;
         bool aIsBody0 = true;
-        // Whether anybody listened when the touch began; a behaviour added later hears only the next one.
-        bool heard = true;
     };
+    std::vector<Event> events; // this step's, kept for its room
 
     static Vector3 VelocityOf(const Collider& c)
     {
@@ -1178,11 +1183,17 @@ struct PhysicsWorld::Impl {
         return c.body && &c.body->gameObject() != &c.gameObject() && c.body->gameObject().GetComponent<Behaviour>();
     }
 
-    Event Enter(const Touch& t) const
+    // Events are kept only for pairs somebody listens to when they begin or end; a behaviour added to an
+    // object later hears of its next touch.
+    void Enter(const Touch& t)
     {
-        bool heard = Listened(*t.a) || Listened(*t.b);
-        return {true, t.trigger, t.a, t.b, t.a->lifeToken(), t.b->lifeToken(),
-                heard ? PointsOf(t) : std::vector<btManifoldPoint>{}, true, heard};
+        if (Listened(*t.a) || Listened(*t.b))
+            events.push_back({true, t.trigger, t.a, t.b, t.a->lifeToken(), t.b->lifeToken(), PointsOf(t), true});
+    }
+    void Exit(const Pair& p)
+    {
+        if (p.tokenA->alive && p.tokenB->alive && (Listened(*p.a) || Listened(*p.b)))
+            events.push_back({false, p.trigger, p.a, p.b, p.tokenA, p.tokenB, {}, true});
     }
 
     bool StillThere(const Event& e) const
@@ -1195,7 +1206,7 @@ struct PhysicsWorld::Impl {
     {
         Collider& self = sideA ? *e.a : *e.b;
         Collider& other = sideA ? *e.b : *e.a;
-        if (!e.heard || !Listened(self))
+        if (!Listened(self))
             return;
         std::vector<std::pair<Behaviour*, std::shared_ptr<LifeToken>>> targets;
         Recipients(self, targets);
@@ -1225,32 +1236,29 @@ struct PhysicsWorld::Impl {
     {
         CollectTouches();
         const std::vector<Touch>& now = touches;
-        std::vector<Event> events;
-        std::vector<Pair> next;
-        next.reserve(now.size());
+        events.clear();
+        nextPairs.clear();
         size_t i = 0, k = 0;
         while (i < pairs.size() || k < now.size()) {
             if (k == now.size() || (i < pairs.size() && pairs[i].key < now[k].key)) {
-                Pair& p = pairs[i++];
-                if (p.tokenA->alive && p.tokenB->alive)
-                    events.push_back({false, p.trigger, p.a, p.b, p.tokenA, p.tokenB, {}, true});
+                Exit(pairs[i++]);
             } else if (i == pairs.size() || now[k].key < pairs[i].key) {
                 const Touch& t = now[k++];
-                next.push_back({t.key, t.a, t.b, t.a->lifeToken(), t.b->lifeToken(), t.trigger});
-                events.push_back(Enter(t));
+                nextPairs.push_back({t.key, t.a, t.b, t.a->lifeToken(), t.b->lifeToken(), t.trigger});
+                Enter(t);
             } else {
                 const Touch& t = now[k++];
-                Pair p = pairs[i++];
+                Pair& p = pairs[i++];
                 if (p.trigger != t.trigger) {
                     // A collider turned into a trigger or back: the old kind of touch ends, the new begins.
-                    events.push_back({false, p.trigger, p.a, p.b, p.tokenA, p.tokenB, {}, true});
-                    events.push_back(Enter(t));
+                    Exit(p);
+                    Enter(t);
                     p.trigger = t.trigger;
                 }
-                next.push_back(p);
+                nextPairs.push_back(std::move(p));
             }
         }
-        pairs = std::move(next);
+        pairs.swap(nextPairs);
         // Exits first, so that a pair that changed kind reads naturally.
         std::stable_partition(events.begin(), events.end(), [](const Event& e) { return !e.enter; });
         for (Event& e : events) {
@@ -1261,6 +1269,7 @@ struct PhysicsWorld::Impl {
                 continue;
             Deliver(e, false);
         }
+        events.clear();
     }
 
     // ---- queries ------------------------------------------------------------------------------------
