@@ -1,5 +1,7 @@
 // Frame cost of a race-sized scene in a 540x960 window: 300 objects of 500 triangles (150,000 in all,
 // a fifth of them in view), 5 particle systems, sky, sun and fog. Run it under xvfb-run.
+// The window lets Mesa run GL on its own thread, so cull_submit is what the game's thread spends; run with
+// mesa_glthread=false to see it with the driver's vertex work done inline.
 #include "engine/backend/SdlBackend.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"

@@ -9,6 +9,9 @@ struct BackendOptions {
     bool vsync = true;
     bool resizable = true;
     bool hidden = false;    // no window shown (tests render into it all the same)
+    // Lets a driver that can (Mesa) run the GL work on a thread of its own, so the game's frame only
+    // records the calls. A mesa_glthread already set in the environment wins.
+    bool driverThread = true;
     const char* title = "Downhill";
     // Headless: each frame advances by this much time.
     double fixedDeltaTime = 1.0 / 60.0;

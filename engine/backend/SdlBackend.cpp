@@ -99,6 +99,12 @@ bool SdlBackend::Open(Engine& engine, const BackendOptions& options, std::string
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // Mesa reads this when it sets up its screen, before any context exists.
+    static bool ownSetting = false;
+    if (!SDL_getenv("mesa_glthread") || ownSetting) {
+        SDL_setenv("mesa_glthread", options.driverThread ? "true" : "false", 1);
+        ownSetting = true;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot open a display: ") + SDL_GetError();
         return false;
