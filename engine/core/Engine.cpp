@@ -300,8 +300,11 @@ void Engine::DestroyComponentNow(Component& c)
     GameObject& go = c.gameObject();
     auto it = std::find_if(go.components.begin(), go.components.end(),
                            [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
-    if (it != go.components.end())
+    if (it != go.components.end()) {
+        if (dynamic_cast<Behaviour*>(&c))
+            --go.behaviourCount;
         go.components.erase(it);
+    }
     listsDirty = true;
 }
 

@@ -66,6 +66,8 @@ void GameObject::Attach(std::unique_ptr<Component> component)
 {
     Component& c = *component;
     c.owner = this;
+    if (dynamic_cast<Behaviour*>(&c))
+        ++behaviourCount;
     components.push_back(std::move(component));
     owner->WakeOrDefer(c);
 }

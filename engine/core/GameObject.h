@@ -112,6 +112,8 @@ public:
     }
 
     const std::vector<std::unique_ptr<Component>>& allComponents() const { return components; }
+    // Whether any behaviour is attached: physics asks this for every new contact of a shatter.
+    bool hasBehaviours() const { return behaviourCount > 0; }
 
 private:
     friend class Engine;
@@ -139,6 +141,7 @@ private:
     Scene* ownerScene = nullptr;
     std::unique_ptr<Transform> transformComponent;
     std::vector<std::unique_ptr<Component>> components;
+    int behaviourCount = 0;
     bool selfActive = true;
     bool hierarchyActive = true;
     bool destroyQueued = false;

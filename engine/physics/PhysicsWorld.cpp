@@ -1179,9 +1179,9 @@ struct PhysicsWorld::Impl {
     // and thousands of their contacts begin in one step.
     static bool Listened(const Collider& c)
     {
-        if (c.gameObject().GetComponent<Behaviour>())
+        if (c.gameObject().hasBehaviours())
             return true;
-        return c.body && &c.body->gameObject() != &c.gameObject() && c.body->gameObject().GetComponent<Behaviour>();
+        return c.body && &c.body->gameObject() != &c.gameObject() && c.body->gameObject().hasBehaviours();
     }
 
     // Events are kept only for pairs somebody listens to when they begin or end; a behaviour added to an
