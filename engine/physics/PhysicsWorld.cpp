@@ -1126,8 +1126,7 @@ struct PhysicsWorld::Impl {
         Collider* a;
         Collider* b;
         std::shared_ptr<LifeToken> tokenA, tokenB;
-        std::vector<btManifoldPoint> points;
-        bool aIsBody0 = true;
+        std::vector<btManifoldPoint> points; // with a as body 0
     };
     std::vector<Event> events; // this step's, kept for its room
 
@@ -1189,12 +1188,12 @@ struct PhysicsWorld::Impl {
     void Enter(const Touch& t)
     {
         if (Listened(*t.a) || Listened(*t.b))
-            events.push_back({true, t.trigger, t.a, t.b, t.a->lifeToken(), t.b->lifeToken(), PointsOf(t), true});
+            events.push_back({true, t.trigger, t.a, t.b, t.a->lifeToken(), t.b->lifeToken(), PointsOf(t)});
     }
     void Exit(const Pair& p)
     {
         if (p.tokenA->alive && p.tokenB->alive && (Listened(*p.a) || Listened(*p.b)))
-            events.push_back({false, p.trigger, p.a, p.b, p.tokenA, p.tokenB, {}, true});
+            events.push_back({false, p.trigger, p.a, p.b, p.tokenA, p.tokenB, {}});
     }
 
     bool StillThere(const Event& e) const
@@ -1215,7 +1214,7 @@ struct PhysicsWorld::Impl {
             return;
         Collision col;
         if (!e.trigger)
-            col = MakeCollision(self, other, e.points, sideA == e.aIsBody0);
+            col = MakeCollision(self, other, e.points, sideA);
         for (auto& [b, token] : targets) {
             if (!token->alive || !StillThere(e))
                 return;

@@ -13,13 +13,14 @@ struct RenderStats {
     int particles = 0;
     int cameras = 0;
     // Time spent culling and issuing the frame's GL calls (the GPU's work excluded), on the wall clock:
-    // it includes any wait inside the driver for the previous frame.
+    // it includes any wait inside the driver for the previous frame. With the driver on its own thread
+    // (Mesa's GL thread) the calls are only recorded here.
     double cullAndSubmitMs = 0.0;
     // The same span counted in this thread's CPU time: waits excluded.
     double cullAndSubmitCpuMs = 0.0;
     // Of that, the culling alone.
     double cullMs = 0.0;
-    // Of that, the time inside the driver's draw calls (a software renderer shades vertices there).
+    // Of that, the time inside the driver's draw calls (an inline software renderer shades vertices there).
     double driverDrawMs = 0.0;
 };
 

@@ -1,11 +1,23 @@
 #include "engine/render/Shaders.h"
 
 #include <cstring>
+#include <string>
 #include <stdexcept>
 
 namespace engine {
 
 namespace {
+
+// Linear fog shared by the props and the particles: uFog is (start, end, on).
+const char* kFog = R"(
+uniform vec3 uFogColor;
+uniform vec3 uFog;
+vec3 ApplyFog(vec3 rgb, float dist) {
+    if (uFog.z < 0.5) return rgb;
+    float f = clamp((uFog.y - dist) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+    return mix(uFogColor, rgb, f);
+}
+)";
 
 // Sun, ambient and linear fog; flat shading takes the face normal from the screen-space derivatives,
 // so shared vertices still give hard low-poly facets.
@@ -39,8 +51,6 @@ uniform vec3 uAmbient;
 uniform int uFlat;
 uniform int uUnlit;
 uniform vec3 uCameraPos;
-uniform vec3 uFogColor;
-uniform vec3 uFog;
 layout(location = 0) out vec4 fragColor;
 void main() {
     vec4 base = vColor * uColor;
@@ -57,12 +67,7 @@ void main() {
         float diffuse = max(dot(n, -uSunDirection), 0.0);
         rgb = base.rgb * (uAmbient + uSunColor * diffuse);
     }
-    if (uFog.z > 0.5) {
-        float d = length(toCamera);
-        float f = clamp((uFog.y - d) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-        rgb = mix(uFogColor, rgb, f);
-    }
-    fragColor = vec4(rgb, base.a);
+    fragColor = vec4(ApplyFog(rgb, length(toCamera)), base.a);
 }
 )";
 
@@ -135,8 +140,6 @@ in vec4 vColor;
 in vec2 vUv;
 uniform int uRound;
 uniform vec3 uCameraPos;
-uniform vec3 uFogColor;
-uniform vec3 uFog;
 layout(location = 0) out vec4 fragColor;
 void main() {
     vec4 c = vColor;
@@ -145,11 +148,7 @@ void main() {
         c.a *= clamp(1.0 - dot(d, d), 0.0, 1.0);
     }
     if (c.a <= 0.003) discard;
-    if (uFog.z > 0.5) {
-        float dist = length(uCameraPos - vWorldPos);
-        float f = clamp((uFog.y - dist) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-        c.rgb = mix(uFogColor, c.rgb, f);
-    }
+    c.rgb = ApplyFog(c.rgb, length(uCameraPos - vWorldPos));
     fragColor = c;
 }
 )";
@@ -186,11 +185,13 @@ void main() {
 
 const std::vector<Shaders::Program>& Shaders::All()
 {
+    static const std::string litFragment = std::string(kFog) + kLitFragment;
+    static const std::string particleFragment = std::string(kFog) + kParticleFragment;
     static const std::vector<Program> programs = {
-        {"lit", kLitVertex, kLitFragment},
+        {"lit", kLitVertex, litFragment.c_str()},
         {"sky", kFullScreenVertex, kSkyFragment},
         {"vignette", kFullScreenVertex, kVignetteFragment},
-        {"particle", kParticleVertex, kParticleFragment},
+        {"particle", kParticleVertex, particleFragment.c_str()},
         {"ui", kUiVertex, kUiFragment},
     };
     return programs;
