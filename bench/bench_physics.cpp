@@ -143,7 +143,7 @@ void BM_ShatterSteps(benchmark::State& state)
         ground.transform().SetPosition({0, -0.5f, 0});
         ground.AddComponent<BoxCollider>().size = {200, 1, 200};
         if (apart)
-            PhysicsWorld::Of(*engine).IgnoreLayerCollision(Layer::Scenery8, Layer::Scenery8);
+            PhysicsWorld::Of(*engine).IgnoreLayerCollision(Layer::BonusBlock, Layer::BonusBlock);
         engine->Frame(0.02);
         state.ResumeTiming();
 
@@ -154,7 +154,7 @@ void BM_ShatterSteps(benchmark::State& state)
             for (int y = 0; y < 8; ++y)
                 for (int z = 0; z < 8; ++z) {
                     GameObject& piece = engine->CreateGameObject("Fragment");
-                    piece.layer = apart ? Layer::Scenery8 : Layer::Default;
+                    piece.layer = apart ? Layer::BonusBlock : Layer::Default;
                     piece.transform().SetLocalScale({s, s, s});
                     piece.transform().SetPosition(block - Vector3(0.25f, 0.25f, 0.25f) + Vector3(s, s, s) * 0.25f +
                                                   Vector3(static_cast<float>(x), static_cast<float>(y),

@@ -7,7 +7,7 @@ namespace engine {
 namespace {
 
 constexpr std::array<std::string_view, 32> kLayerNames = {
-    "Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI", "6", "7", "8", "9",
+    "Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI", "6", "KnockOver", "BonusBlock", "Confetti",
     "Ground", "CheckPoint", "EndTrigger", "Obstracle", "NoAirZone", "Coins", "", "", "", "",
     "", "", "", "", "", "", "", "", "", "", "", ""};
 

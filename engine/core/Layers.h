@@ -7,7 +7,8 @@
 namespace engine {
 
 // The project's layer table. 0..5 are the engine's, 6..9 are scenery layers the game tells apart by
-// number, then the race layers it tests by name.
+// number (7 props a body knocks over, 8 blocks that shatter, 9 confetti triggers), then the race
+// layers it tests by name.
 namespace Layer {
 inline constexpr int Default = 0;
 inline constexpr int TransparentFX = 1;
@@ -15,9 +16,9 @@ inline constexpr int IgnoreRaycast = 2;
 inline constexpr int Water = 4;
 inline constexpr int UI = 5;
 inline constexpr int Scenery6 = 6;
-inline constexpr int Scenery7 = 7;
-inline constexpr int Scenery8 = 8;
-inline constexpr int Scenery9 = 9;
+inline constexpr int KnockOver = 7;
+inline constexpr int BonusBlock = 8;
+inline constexpr int Confetti = 9;
 inline constexpr int Ground = 10;
 inline constexpr int CheckPoint = 11;
 inline constexpr int EndTrigger = 12;

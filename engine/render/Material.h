@@ -22,6 +22,10 @@ public:
     bool transparent = false; // alpha blended after the opaque objects, no depth writes
     bool doubleSided = false;
     bool receiveFog = true;
+    // Leans away from the shader global "_PositionMoving" within bendRadius, bendStrength units of lean
+    // per unit of height above the object's base (grass, reeds, flags). 0: stands still.
+    float bendRadius = 0.0f;
+    float bendStrength = 0.0f;
 
     Color GetColor() const override { return color; }
     void SetColor(const Color& c) override { color = c; }

@@ -17,6 +17,7 @@ void RenderSettings::Reset()
     fogEndDistance = fresh.fogEndDistance;
     ambientLight = fresh.ambientLight;
     sun.Reset();
+    globalVectors.clear();
 }
 
 } // namespace engine

@@ -650,6 +650,8 @@ void Renderer::Render()
         SetColor3(lit, "uAmbient", settings.ambientLight);
         SetVec3(lit, "uCameraPos", camPos.x, camPos.y, camPos.z);
         SetColor3(lit, "uFogColor", settings.fogColor);
+        const Vector4 mover = settings.GetGlobalVector("_PositionMoving");
+        glUniform4f(lit.Loc("_PositionMoving"), mover.x, mover.y, mover.z, mover.w);
         bool cullOn = true;
         auto drawOne = [&](MeshRenderer* r) {
             const MeshPtr& mesh = r->meshFilter()->mesh;
@@ -665,6 +667,7 @@ void Renderer::Render()
             glUniform4f(lit.Loc("uColor"), mat.color.r, mat.color.g, mat.color.b, mat.color.a);
             glUniform1i(lit.Loc("uFlat"), mat.shading == Shading::Flat ? 1 : 0);
             glUniform1i(lit.Loc("uUnlit"), mat.unlit ? 1 : 0);
+            glUniform2f(lit.Loc("uBend"), mat.bendRadius, mat.bendStrength);
             glUniform3f(lit.Loc("uFog"), settings.fogStartDistance, settings.fogEndDistance,
                         settings.fog && mat.receiveFog ? 1.0f : 0.0f);
             if (mat.doubleSided == cullOn) {

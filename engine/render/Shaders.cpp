@@ -28,11 +28,21 @@ layout(location = 2) in vec4 aColor;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMatrix;
+uniform vec4 _PositionMoving;
+uniform vec2 uBend;
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec4 vColor;
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
+    if (uBend.x > 0.0) {
+        // Leans away from the mover, more the higher the vertex stands above the object's base.
+        vec2 away = world.xz - _PositionMoving.xz;
+        float d = length(away);
+        float height = max(world.y - uModel[3].y, 0.0);
+        float push = clamp(1.0 - d / uBend.x, 0.0, 1.0) * uBend.y * height;
+        if (d > 0.001) world.xz += away / d * push;
+    }
     vWorldPos = world.xyz;
     vNormal = uNormalMatrix * aNormal;
     vColor = aColor;

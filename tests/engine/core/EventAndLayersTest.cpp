@@ -55,14 +55,18 @@ TEST(Layers, TheGameNamesAndMasks)
     for (Case c : {Case{"Default", 0}, Case{"Ground", engine::Layer::Ground}, Case{"CheckPoint", engine::Layer::CheckPoint},
                    Case{"EndTrigger", engine::Layer::EndTrigger}, Case{"Obstracle", engine::Layer::Obstracle},
                    Case{"NoAirZone", engine::Layer::NoAirZone}, Case{"Coins", engine::Layer::Coins},
-                   Case{"Ignore Raycast", 2}}) {
+                   Case{"Ignore Raycast", 2}, Case{"KnockOver", engine::Layer::KnockOver},
+                   Case{"BonusBlock", engine::Layer::BonusBlock}, Case{"Confetti", engine::Layer::Confetti}}) {
         EXPECT_EQ(LayerMask::NameToLayer(c.name), c.layer) << c.name;
         EXPECT_EQ(LayerMask::LayerToName(c.layer), c.name);
     }
     EXPECT_EQ(LayerMask::NameToLayer("Obstacle"), -1); // the layer keeps its misspelling
     EXPECT_EQ(LayerMask::NameToLayer(""), -1);
-    for (int scenery = 6; scenery <= 9; ++scenery)
-        EXPECT_EQ(LayerMask::LayerToName(scenery), std::to_string(scenery));
+    EXPECT_EQ(LayerMask::LayerToName(6), "6");
+    // The scenery behaviours tell these apart by number.
+    EXPECT_EQ(engine::Layer::KnockOver, 7);
+    EXPECT_EQ(engine::Layer::BonusBlock, 8);
+    EXPECT_EQ(engine::Layer::Confetti, 9);
 
     LayerMask m = LayerMask::GetMask({"Ground", "Coins", "NoSuchLayer"});
     EXPECT_TRUE(m.Contains(engine::Layer::Ground));
