@@ -4,6 +4,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
 #include "engine/core/Settings.h"
 #include "engine/input/InputSystem.h"
 #include "engine/timing/InvokeScheduler.h"
@@ -187,7 +188,7 @@ void Engine::Frame(double realDeltaTime)
     }
     routineScheduler->RunFramePhase();
     invokeScheduler->Run(gameTime);
-    tweenManager->Update(scaledDelta, unscaledDelta);
+    tweenManager->Update(scaled, realDeltaTime);
     count = behaviours.size();
     for (size_t i = 0; i < count; ++i) {
         Tracked& t = behaviours[i];
@@ -273,7 +274,7 @@ void Engine::EndOfFrameDestruction()
     for (auto& d : queue) {
         if (!d.token->alive)
             continue;
-        if (d.when > gameTime) {
+        if (d.when > gameTime + timerSlack) {
             destroyQueue.push_back(d);
             continue;
         }

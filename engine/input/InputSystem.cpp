@@ -1,5 +1,7 @@
 #include "engine/input/InputSystem.h"
 
+#include "engine/core/Time.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -8,10 +10,6 @@ namespace engine {
 namespace {
 
 constexpr Vector2 pressedValue{1.0f, 0.0f};
-
-// Frame times are sums of doubles and hold times are floats: a hold that reaches its time "exactly"
-// must not miss by a rounding error.
-constexpr double holdSlack = 1e-6;
 
 } // namespace
 
@@ -156,7 +154,7 @@ void InputSystem::AdvanceHolds()
         return;
     ForEachAction([&](InputAction& action) {
         if (action.type == InputActionType::Hold && action.currentPhase == InputActionPhase::Started &&
-            now - action.holdStartTime + holdSlack >= static_cast<double>(action.holdTime))
+            now - action.holdStartTime + timerSlack >= static_cast<double>(action.holdTime))
             action.Fire(InputActionPhase::Performed, pressedValue, now);
     });
 }

@@ -1,6 +1,7 @@
 #include "engine/timing/InvokeScheduler.h"
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Time.h"
 
 #include <algorithm>
 
@@ -42,7 +43,7 @@ void InvokeScheduler::Run(double now)
             entries[i].cancelled = true;
             continue;
         }
-        if (now < entries[i].due)
+        if (now + timerSlack < entries[i].due)
             continue;
         if (entries[i].rate > 0.0f)
             entries[i].due += entries[i].rate;

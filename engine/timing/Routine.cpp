@@ -2,6 +2,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Time.h"
 
 #include <exception>
 #include <string>
@@ -66,9 +67,9 @@ bool Ready(const RoutineWait& w, bool fixedPhase)
     case K::NextFrame:
         return true;
     case K::Scaled:
-        return e.clockTime() >= w.until;
+        return e.clockTime() + timerSlack >= w.until;
     case K::Realtime:
-        return e.clockUnscaledTime() >= w.until;
+        return e.clockUnscaledTime() + timerSlack >= w.until;
     case K::Until:
         return w.condition();
     default:

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
 
 #include <algorithm>
@@ -205,7 +206,7 @@ void TweenManager::Apply(TweenDescr& t, float ratio)
         t.onUpdate(e);
 }
 
-void TweenManager::Update(float scaledDelta, float unscaledDelta)
+void TweenManager::Update(double scaledDelta, double unscaledDelta)
 {
     auto& active = pool->activeSlots;
     size_t count = active.size();
@@ -221,18 +222,20 @@ void TweenManager::Update(float scaledDelta, float unscaledDelta)
             anyEnded = true;
             continue;
         }
-        float dt = t.unscaled ? unscaledDelta : scaledDelta;
-        if (t.delay > 0.0f) {
+        double dt = t.unscaled ? unscaledDelta : scaledDelta;
+        if (t.delay > 0.0) {
             t.delay -= dt;
-            if (t.delay > 0.0f)
+            if (t.delay > timerSlack)
                 continue;
-            dt = -t.delay;
-            t.delay = 0.0f;
+            dt = std::max(-t.delay, 0.0); // what is left of this frame after the delay
+            t.delay = 0.0;
         }
         if (!t.started)
             Begin(t);
         t.passed += dt;
-        float ratio = t.duration > 0.0f ? std::min(t.passed / t.duration, 1.0f) : 1.0f;
+        float ratio = 1.0f;
+        if (t.duration > 0.0 && t.passed + timerSlack < t.duration)
+            ratio = static_cast<float>(t.passed / t.duration);
         Apply(t, ratio);
         if (!t.active) { // cancelled from its own callback
             anyEnded = true;
@@ -242,7 +245,7 @@ void TweenManager::Update(float scaledDelta, float unscaledDelta)
             continue;
         if (t.loops != 0) {
             t.reversed = !t.reversed;
-            t.passed = t.duration > 0.0f ? std::fmod(t.passed - t.duration, t.duration) : 0.0f;
+            t.passed = t.duration > 0.0 ? std::fmod(std::max(t.passed - t.duration, 0.0), t.duration) : 0.0;
             t.lastAngle = t.reversed ? t.to : 0.0f; // where a turn-about tween's leg ended
             if (t.loops > 0)
                 --t.loops;

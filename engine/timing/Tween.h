@@ -48,9 +48,10 @@ private:
     IColorTarget* colorTarget = nullptr;
     bool hasTarget = false;
     bool started = false;
-    float duration = 0.0f;
-    float delay = 0.0f;
-    float passed = 0.0f;
+    // Seconds in doubles, as the engine's clocks, so long delays do not drift.
+    double duration = 0.0;
+    double delay = 0.0;
+    double passed = 0.0;
     Ease ease = Ease::OutQuad;
     bool unscaled = false;
     int loops = 0;          // turns still to come: 0 none, -1 endless
@@ -108,7 +109,7 @@ public:
     ~TweenManager();
     void Reserve(int capacity);
     TweenDescr& Create();
-    void Update(float scaledDelta, float unscaledDelta);
+    void Update(double scaledDelta, double unscaledDelta);
     bool IsRunning(int id) const;
     bool IsRunning(const GameObject& object) const;
     void Cancel(int id);
