@@ -7,6 +7,7 @@
 #include "game/hud/UI_Manager.h"
 #include "game/progress/PlayerPrefs.h"
 #include "game/progress/PrefKeys.h"
+#include "game/progress/StoredIndex.h"
 #include "game/race/BotHandler.h"
 #include "game/race/CheckPointHandler.h"
 #include "game/race/Player_Manger.h"
@@ -25,7 +26,7 @@ void GameManager::Awake()
     if (PrefKeys::HasPlanetKeys(levelType)) {
         const std::string stageKey = PrefKeys::CheckPointKey(levelType);
         if (PlayerPrefs::HasKey(stageKey)) {
-            currentCheckPoint = PlayerPrefs::GetInt(stageKey);
+            currentCheckPoint = StoredIndex::Clamped(stageKey, PlayerPrefs::GetInt(stageKey), StageCount());
             playerManger->totalAirTime = PlayerPrefs::GetFloat(PrefKeys::AirTimeKey(levelType));
         } else {
             PlayerPrefs::SetInt(stageKey, 0);
@@ -36,6 +37,11 @@ void GameManager::Awake()
     nextCheckPoint = currentCheckPoint;
     compitiorsParent->transform().SetPosition(checkPointPositions[static_cast<size_t>(nextCheckPoint)]);
     innitialZPos = player->transform().position().z;
+}
+
+int GameManager::StageCount() const
+{
+    return static_cast<int>(std::min({size_t{10}, checkPointPositions.size(), checkPoints.size()}));
 }
 
 void GameManager::Start()

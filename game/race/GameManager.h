@@ -53,5 +53,8 @@ public:
     void PlaceCheckPoints();
 
 private:
+    // Stages a saved number may name: ten, fewer only if the scene's arrays are short.
+    int StageCount() const;
+
     engine::Ref<Player_Manger> playerManger;
 };

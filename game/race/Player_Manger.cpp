@@ -23,6 +23,7 @@
 #include "game/hud/UI_Manager.h"
 #include "game/progress/PlayerPrefs.h"
 #include "game/progress/PrefKeys.h"
+#include "game/progress/StoredIndex.h"
 #include "game/race/BicycleController.h"
 #include "game/race/CameraManager.h"
 #include "game/race/CheckPointHandler.h"
@@ -51,7 +52,10 @@ void Player_Manger::Awake()
     } else {
         if (!PlayerPrefs::HasKey(PrefKeys::ActiveCharaterIndex))
             PlayerPrefs::SetInt(PrefKeys::ActiveCharaterIndex, 0);
-        characterIndex = PlayerPrefs::GetInt(PrefKeys::ActiveCharaterIndex);
+        // Character 0 is always owned: a stored index we cannot use falls back to it.
+        characterIndex = StoredIndex::OrFallback(PrefKeys::ActiveCharaterIndex,
+                                                 PlayerPrefs::GetInt(PrefKeys::ActiveCharaterIndex),
+                                                 static_cast<int>(characters.size()), 0);
     }
     for (const auto& character : characters)
         character->SetActive(false);

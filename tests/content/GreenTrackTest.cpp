@@ -132,6 +132,7 @@ TEST_F(GreenTrack, CoinsLieOnTheGroundAsTriggersAndOneNoAirZoneExists)
     auto coins = engine.FindObjectsOfType<CollectableCoin>();
     EXPECT_GE(coins.size(), 200u);
     const auto& layout = content::GreenTrackLayout();
+    int onSlopes = 0;
     for (CollectableCoin* coin : coins) {
         GameObject& go = coin->gameObject();
         EXPECT_EQ(go.layer, Layer::Coins);
@@ -141,9 +142,15 @@ TEST_F(GreenTrack, CoinsLieOnTheGroundAsTriggersAndOneNoAirZoneExists)
         EXPECT_TRUE(coin->collectionParticle);
         Vector3 p = go.transform().position();
         EXPECT_NEAR(p.y - layout.SurfaceHeight(p.x, p.z), 3.5f, 0.5f);
-        // Settled onto the ground: its up axis leans with the slope, never far from world up.
-        EXPECT_GT(Vector3::Dot(go.transform().up(), Vector3::up()), 0.95f);
+        // Settled onto the ground: its up axis is the normal of the ground under it. Most of the track
+        // leans only a few degrees, so the check is tight enough to tell a coin left upright.
+        engine::RaycastHit hit;
+        ASSERT_TRUE(engine::Physics::Raycast(p + Vector3::up() * 20.0f, Vector3::down(), hit, 100.0f,
+                                             engine::LayerMask::GetMask({"Ground"})));
+        EXPECT_LT(Vector3::Angle(go.transform().up(), hit.normal), 0.25f) << "coin at z " << p.z;
+        onSlopes += Vector3::Angle(hit.normal, Vector3::up()) > 1.0f;
     }
+    EXPECT_GT(onSlopes, 100) << "coins on sloped ground, where an upright coin would fail";
     int zones = 0;
     for (GameObject* go : engine.allObjects())
         if (go && go->layer == Layer::NoAirZone) {

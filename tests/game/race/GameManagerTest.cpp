@@ -273,4 +273,42 @@ TEST_F(RaceController, AMissingVibrationKeySwitchesTheHapticsOff)
     EXPECT_FALSE(store->HasKey("Vibration"));
 }
 
+// Stored numbers the race uses as indices come from a damaged or hand-edited store, or a later version:
+// they are brought into range with one line naming the key, and the stored value is left as it was.
+struct BadIndexCase {
+    const char* key;
+    int stored;
+    int stage;     // the stage the race starts on
+    int character; // the character the player rides (the fixture has two)
+};
+
+class StoredIndices : public RaceController, public testing::WithParamInterface<BadIndexCase> {};
+
+TEST_P(StoredIndices, AreBroughtIntoRangeWhereTheRaceUsesThem)
+{
+    const BadIndexCase c = GetParam();
+    store->SetInt(c.key, c.stored);
+    engine::LogCapture log;
+    Player_Manger& player = BuildRace();
+    EXPECT_EQ(gameManager->currentCheckPoint, c.stage);
+    EXPECT_EQ(ridersParent->transform().position(), gameManager->checkPointPositions[static_cast<size_t>(c.stage)]);
+    EXPECT_EQ(player.characterIndex, c.character);
+    EXPECT_TRUE(player.characters[static_cast<size_t>(c.character)]->activeSelf());
+    EXPECT_EQ(log.Count(c.key), 1) << "one line names the key";
+    EXPECT_EQ(log.Count(std::to_string(c.stored)), 1) << "and the value";
+    EXPECT_EQ(store->GetInt(c.key), c.stored) << "the store keeps what it held";
+    FirstFrameWithoutCountdown();
+    Frames(5); // the bar reads checkPoints with the stage every frame
+    EXPECT_GE(Bar(), c.stage / 10.0f);
+    EXPECT_LE(Bar(), (c.stage + 1) / 10.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(RaceController, StoredIndices,
+                         testing::Values(BadIndexCase{"GreenCurrentCheckPoint", 10, 9, 0},
+                                         BadIndexCase{"GreenCurrentCheckPoint", -1, 0, 0},
+                                         BadIndexCase{"GreenCurrentCheckPoint", 1000000, 9, 0},
+                                         BadIndexCase{"ActiveCharaterIndex", 2, 0, 0},
+                                         BadIndexCase{"ActiveCharaterIndex", -1, 0, 0},
+                                         BadIndexCase{"ActiveCharaterIndex", 1000000, 0, 0}));
+
 } // namespace

@@ -3,6 +3,8 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Time.h"
 
+#include <cmath>
+
 namespace {
 
 using racetest::RaceFixture;
@@ -43,7 +45,7 @@ protected:
     {
         Place(rider, kAirY);
         const float target = Ticks(n);
-        for (int i = 0; i < 4 * n + 8 && rider.airTime != target; ++i)
+        for (int i = 0; i < 3 * n + 8 && rider.airTime != target; ++i)
             Frames(1);
         ASSERT_EQ(rider.airTime, target);
     }
@@ -72,7 +74,7 @@ TEST_F(Flight, AirTimeCountsTicksOfFloatAndFortyTicksAreNotTwoSeconds)
     EXPECT_EQ(player.airTime, 0.05f) << "the first tick comes at once";
     EXPECT_TRUE(uiManager->airTimeCounter->gameObject().activeSelf());
     for (int tick = 2; tick <= 40; ++tick) {
-        Frames(4);
+        Frames(3);
         ASSERT_EQ(player.airTime, Ticks(tick)) << "tick " << tick;
     }
     EXPECT_EQ(player.airTime, 1.9999992f);
@@ -86,6 +88,38 @@ TEST_F(Flight, AirTimeCountsTicksOfFloatAndFortyTicksAreNotTwoSeconds)
     EXPECT_FALSE(uiManager->airTimeCounter->gameObject().activeSelf());
     EXPECT_FALSE(FlipSet(player));
 }
+
+// A flight of 2.0 s of game time is 41 ticks at every ordinary frame rate: the first at take-off, one
+// every 0.05 s after it. The flip comes with the 41st.
+class FlightAtFrameRate : public Flight, public testing::WithParamInterface<double> {};
+
+TEST_P(FlightAtFrameRate, TwoSecondsInTheAirGiveTheFortyFirstTickAndTheFlip)
+{
+    dt = GetParam();
+    SetUpRace();
+    Player_Manger& player = *riders[0];
+    Place(player, kAirY);
+    Frames(1); // the first frame in the air: the flight's clock starts here
+    ASSERT_TRUE(player.isInAir);
+    const double takeOff = engine.clockTime();
+    const int frames = static_cast<int>(std::lround(2.0 / dt));
+    for (int i = 0; i < frames; ++i) {
+        Frames(1);
+        const double flown = engine.clockTime() - takeOff;
+        ASSERT_NEAR(player.airTime, flown, 0.05 + 1e-4) << "air time keeps up with game time at " << flown << " s";
+        if (i < frames - 1) {
+            ASSERT_FALSE(player.hasFlipped) << "flipped after " << flown << " s";
+        }
+    }
+    EXPECT_EQ(player.airTime, Ticks(41));
+    Frames(1); // the rider reads the tick in its next frame
+    EXPECT_TRUE(player.hasFlipped);
+    EXPECT_TRUE(FlipSet(player));
+    Land(player);
+    EXPECT_EQ(player.clampVelocity, 250.0f) << "a landing after 41 ticks is boosted";
+}
+
+INSTANTIATE_TEST_SUITE_P(Flight, FlightAtFrameRate, testing::Values(1.0 / 60.0, 1.0 / 100.0, 1.0 / 120.0));
 
 TEST_F(Flight, TheFortyFirstTickBoostsTheLandingForThreeSeconds)
 {
@@ -256,6 +290,41 @@ TEST_F(Dive, ANoAirZoneForcesTheDiveFromTheFirstFrameWithoutATouch)
     const float v1 = VyAt(player, entered + 0.45);
     const float step = engine::Time::fixedDeltaTime();
     EXPECT_NEAR(v1 - v0, -4.0f * player.boost * 0.4f * step, 0.1f * 4.0f * player.boost * 0.4f * step);
+}
+
+// The finger's hold dives every rider whose flight has passed its first second, bots included: the bots
+// read the same touch state as the player.
+TEST_F(Dive, HoldingDivesEveryBotPastItsFirstSecondInTheAir)
+{
+    BuildRace(LevelType::greenLevel, {{false, {200, 0, 0}, false}, {false, {-200, 0, 0}, false}});
+    FirstFrameWithoutCountdown();
+    Player_Manger& early = *riders[1];
+    Player_Manger& late = *riders[2];
+    for (Player_Manger* bot : {&early, &late}) {
+        bot->m_Rigidbody->useGravity = false;
+        bot->transform().SetPosition(bot->transform().position() + engine::Vector3(0, 500, 0));
+        bot->clampVelocity = 10000.0f;
+        bot->m_Rigidbody->SetVelocity({});
+    }
+    Pointer(engine::PointerEvent::Type::Down, 270, 600);
+    Frames(20);
+    ASSERT_TRUE(inputManager->isHold);
+    early.StartRunning();
+    start = engine.clockTime();
+    Seconds(0.7);
+    late.StartRunning(); // airborne 0.7 s after the first
+
+    Seconds(start + 1.3 - engine.clockTime());
+    ASSERT_TRUE(early.canGoDown);
+    ASSERT_FALSE(late.canGoDown);
+    const float early0 = early.m_Rigidbody->velocity().y, late0 = late.m_Rigidbody->velocity().y;
+    Seconds(0.3);
+    ASSERT_FALSE(late.canGoDown) << "0.9 s into its flight";
+    const float step = engine::Time::fixedDeltaTime();
+    const float dive = -4.0f * early.boost * 0.3f * step;
+    const float glide = -(5.0f / 6.0f) * late.boost * 0.3f * step;
+    EXPECT_NEAR(early.m_Rigidbody->velocity().y - early0, dive, 0.1f * std::abs(dive)) << "past its first second";
+    EXPECT_NEAR(late.m_Rigidbody->velocity().y - late0, glide, 0.1f * std::abs(glide)) << "in its first second";
 }
 
 } // namespace

@@ -42,8 +42,8 @@
 
 namespace racetest {
 
-// A frame a quarter of 0.05 s (as float): four frames make one air-time tick exactly.
-inline const double kDt = static_cast<double>(0.05f) / 4.0;
+// An ordinary 60 fps frame: three of them make one air-time tick.
+inline constexpr double kDt = 1.0 / 60.0;
 inline constexpr float kStageLength = 1000.0f;
 
 struct RiderOptions {
@@ -226,9 +226,11 @@ protected:
     void Frames(int n)
     {
         for (int i = 0; i < n; ++i)
-            engine.Frame(kDt);
+            engine.Frame(dt);
     }
-    void Seconds(double s) { Frames(static_cast<int>(s / kDt + 0.5)); }
+    void Seconds(double s) { Frames(static_cast<int>(s / dt + 0.5)); }
+
+    double dt = kDt; // a test may ride at another frame rate
 
     static engine::AnimatorControllerPtr Controller()
     {

@@ -1,0 +1,121 @@
+// Runs the real program on the green planet's race, twice on one store where the second run must take
+// up what the first saved.
+#include "content/race/TrackLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int code;
+    std::string out;
+    std::string log;
+};
+
+std::string Slurp(const fs::path& p)
+{
+    std::string s;
+    if (FILE* f = std::fopen(p.c_str(), "rb")) {
+        std::array<char, 4096> buf;
+        size_t n;
+        while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0)
+            s.append(buf.data(), n);
+        std::fclose(f);
+    }
+    return s;
+}
+
+class RaceRun : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() /
+              ("downhill-race-run-" + std::to_string(::getpid()) + "-" +
+               testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    Outcome Downhill(const std::string& args)
+    {
+        const fs::path out = dir / "out.txt", log = dir / "run.log";
+        fs::remove(log);
+        const std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") + DOWNHILL_BIN +
+                                " --prefs " + (dir / "prefs.sqlite").string() + " --log " + log.string() + " " +
+                                args + " >" + out.string() + " 2>&1 </dev/null";
+        const int status = std::system(cmd.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(log)};
+    }
+    std::string Get(const std::string& key) { return Downhill("prefs get " + key).out; }
+
+    fs::path dir;
+};
+
+struct Report {
+    int stage = -1;
+    float z = 0;
+};
+
+// The autopilot's first line of a run: the stage it rides and where the player stands.
+Report FirstReport(const std::string& log)
+{
+    std::smatch m;
+    static const std::regex line(R"(Autopilot: stage (-?\d+), z (-?[0-9.]+))");
+    if (!std::regex_search(log, m, line))
+        return {};
+    return {std::stoi(m[1]), std::stof(m[2])};
+}
+
+TEST_F(RaceRun, ASecondRunStartsAtTheStageTheFirstSaved)
+{
+    // Past the first gate: it comes after about 36 s of riding.
+    Outcome first = Downhill("--headless --scene 2 --frames 3000 --autopilot --seed 1");
+    ASSERT_EQ(first.code, 0) << first.out;
+    const Report start = FirstReport(first.log);
+    ASSERT_EQ(start.stage, 0) << first.log.substr(0, 2000);
+    ASSERT_EQ(Get("GreenCurrentCheckPoint").find('1'), 0u) << "the gate saved stage 1";
+    const float airTime = std::stof(Get("GreenCurrentAirTime"));
+    EXPECT_GT(airTime, 5.0f) << "the jumps of stage 0 were counted";
+
+    Outcome second = Downhill("--headless --scene 2 --frames 30 --autopilot --seed 1");
+    ASSERT_EQ(second.code, 0) << second.out;
+    const Report resumed = FirstReport(second.log);
+    EXPECT_EQ(resumed.stage, 1);
+    // The riders stand where stage 1 starts, as far past its start as they stood past stage 0's.
+    const auto& layout = content::GreenTrackLayout();
+    EXPECT_NEAR(resumed.z - start.z, layout.stageStartZ[1] - layout.stageStartZ[0], 1.0f);
+    EXPECT_EQ(std::stof(Get("GreenCurrentAirTime")), airTime) << "nothing saved before the next gate";
+}
+
+// Values the race uses as indices, as a damaged or hand-edited store may hold them.
+TEST_F(RaceRun, NoStoredIndexCrashesTheRace)
+{
+    const std::pair<const char*, const char*> table[] = {
+        {"GreenCurrentCheckPoint", "10"},  {"GreenCurrentCheckPoint", "-1"}, {"GreenCurrentCheckPoint", "1000000"},
+        {"ActiveCharaterIndex", "11"},     {"ActiveCharaterIndex", "-1"},    {"ActiveCharaterIndex", "1000000"},
+    };
+    for (const auto& [key, value] : table) {
+        SCOPED_TRACE(std::string(key) + " " + value);
+        fs::remove(dir / "prefs.sqlite");
+        ASSERT_EQ(Downhill(std::string("prefs set ") + key + " " + value + " --int").code, 0);
+        Outcome run = Downhill("--headless --scene 2 --frames 30 --autopilot");
+        EXPECT_EQ(run.code, 0) << run.out;
+        EXPECT_NE(run.out.find("frames=30"), std::string::npos) << run.out;
+        EXPECT_NE(run.log.find(std::string(key) + " holds " + value), std::string::npos);
+        EXPECT_EQ(Get(key).find(value), 0u) << "the stored value is left as it was";
+    }
+}
+
+} // namespace
