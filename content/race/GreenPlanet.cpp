@@ -1,9 +1,11 @@
 #include "content/race/GreenPlanet.h"
 
+#include "content/race/GreenObstacles.h"
 #include "content/race/GreenTrack.h"
 #include "content/race/RaceAutopilot.h"
 #include "content/race/RiderPrefab.h"
 #include "content/race/SceneKit.h"
+#include "content/race/TrackLayout.h"
 #include "content/race/TrackPieces.h"
 #include "engine/animation/AnimationClip.h"
 #include "engine/animation/Animator.h"
@@ -187,6 +189,7 @@ void BuildGreenPlanet(engine::Scene&, const RaceOptions& options, const RaceTuni
 {
     DressScene();
     BuiltTrack track = BuildGreenTrack();
+    PlaceGreenObstacles(GreenTrackLayout(), &track.root->transform());
 
     auto& riders = GameObject::Create("Riders");
     auto& player = engine::Instantiate(PlayerRiderPrefab(tuning.rider), &riders.transform());

@@ -1,6 +1,8 @@
 #pragma once
 #include "engine/math/Vector.h"
 
+#include <vector>
+
 namespace content {
 
 // The numbers a designer turns to make the green planet feel fast. The world is large (a rider is about
@@ -32,8 +34,13 @@ struct RiderTuning {
     float sidewaysStiffness = 1.5f;
     float forwardStiffness = 1.0f;
 
-    // Obstacle probes.
+    // Obstacle probes: rays along the rider's forward axis from just ahead of the front wheel.
     float probeLength = 6.0f;
+    std::vector<engine::Vector3> probePositions = {{0, 1.2f, 3.0f}, {-0.9f, 1.2f, 2.8f}, {0.9f, 1.2f, 2.8f}};
+
+    // Bot drivers.
+    float botInputDelay = 1.0f;
+    float botTagPixels = 11.0f;
 };
 
 struct CameraTuning {

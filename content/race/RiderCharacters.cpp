@@ -4,6 +4,7 @@
 #include "engine/animation/AnimationClip.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Layers.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/Rigidbody.h"
@@ -249,13 +250,15 @@ GameObject& BuildCharacter(int index, engine::Transform* seat)
         const PartSpec& bone = kParts[p];
         engine::Transform* parent = bone.parent < 0 ? &root.transform()
                                                     : &made[static_cast<size_t>(bone.parent)]->transform();
-        auto& part = MeshObject(bone.name, meshes.parts[p], parent, bone.localPosition);
+        auto& part = MeshObject(bone.name, meshes.parts[p], parent, bone.localPosition, nullptr, engine::Layer::Ragdoll);
         part.transform().SetLocalEulerAngles(bone.restEuler);
         made[p] = &part;
 
         auto& body = part.AddComponent<engine::Rigidbody>();
         body.mass = bone.mass;
         body.isKinematic = true;
+        // Thrown at up to 200 units a second, a limb would pass through the ground in one step.
+        body.collisionDetectionMode = engine::CollisionDetectionMode::Continuous;
         if (p == 2) {
             auto& head = part.AddComponent<engine::SphereCollider>();
             head.radius = 0.55f;

@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/render/CameraShakeSource.h"
@@ -15,12 +16,14 @@
 #include "engine/render/ParticlePresets.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiRect.h"
 #include "game/race/BicycleController.h"
 #include "game/race/BotHandler.h"
 #include "game/race/CollisionHandler.h"
 #include "game/race/Player_Manger.h"
+#include "game/race/RagdollManager.h"
 
 #include <memory>
 
@@ -135,6 +138,15 @@ GameObject& BuildRider(const RiderTuning& t, bool bot, bool preActive, const Mes
     auto& canvas = ui.AddComponent<engine::Canvas>();
     canvas.renderMode = engine::RenderMode::WorldSpace;
     ui.AddComponent<engine::UiRect>().sizeDelta = {6, 3};
+    engine::Image* badge = nullptr;
+    if (bot) {
+        auto& tag = Child("Tag", &ui.transform(), {}, Layer::UI);
+        tag.AddComponent<engine::UiRect>().SetStretch();
+        badge = &tag.AddComponent<engine::Image>();
+        badge->shape = engine::ImageShape::RoundedRectangle;
+        badge->cornerRadius = 1.2f;
+        badge->raycastTarget = false;
+    }
     auto& label = Child("PosNo", &ui.transform(), {}, Layer::UI);
     label.AddComponent<engine::UiRect>().SetStretch();
     // The holder faces the camera, so the camera sees the label's back: mirror it to read right.
@@ -158,12 +170,25 @@ GameObject& BuildRider(const RiderTuning& t, bool bot, bool preActive, const Mes
     land.clip = landing;
     land.playOnAwake = false;
 
-    for (auto at : {Vector3(0, 1.2f, 3.0f), Vector3(-0.9f, 1.2f, 2.8f), Vector3(0.9f, 1.2f, 2.8f)})
-        Child("ObstacleProbe", &rider.transform(), at).AddComponent<CollisionHandler>();
-    rider.AddComponent<engine::CameraShakeSource>();
+    for (auto at : t.probePositions) {
+        auto& probe = Child("ObstacleProbe", &rider.transform(), at).AddComponent<CollisionHandler>();
+        probe.collsionRadius = t.probeLength;
+        probe.collisionLayers = LayerMask::Of(Layer::Obstracle);
+    }
+    auto& shake = rider.AddComponent<engine::CameraShakeSource>();
+    shake.amplitude = 1.6f;
+    shake.rotationAmplitude = 3.0f;
 
-    if (bot)
-        rider.AddComponent<BotHandler>().isPreActive = preActive;
+    if (bot) {
+        auto& driver = rider.AddComponent<BotHandler>();
+        driver.isPreActive = preActive;
+        driver.inputDelay = t.botInputDelay;
+        driver.uiSizeRetain = t.botTagPixels;
+        driver.tagColors = {Color::FromRGB(0xE53935), Color::FromRGB(0x8E24AA), Color::FromRGB(0x1E88E5),
+                            Color::FromRGB(0x00897B), Color::FromRGB(0xF4511E), Color::FromRGB(0x6D4C41)};
+        driver.imageTag = badge;
+        driver.tagNo = &text;
+    }
 
     auto& pm = rider.AddComponent<Player_Manger>();
     pm.isBotControlled = bot;
@@ -187,6 +212,16 @@ GameObject& BuildRider(const RiderTuning& t, bool bot, bool preActive, const Mes
     pm.landEffect = &land;
     pm.ragdollMaterialBouncy = RagdollBouncyMaterial();
     pm.ragdollMaterialStiff = RagdollStiffMaterial();
+
+    // A knocked-off body lies among riders and bicycles without being shoved by them.
+    engine::Physics::IgnoreLayerCollision(Layer::Ragdoll, Layer::Default);
+    engine::Ref<Player_Manger> manger = &pm;
+    for (const auto& character : characters)
+        if (auto* ragdoll = character->GetComponent<RagdollManager>())
+            ragdoll->ReachedYardStick.AddListener([manger] {
+                if (manger)
+                    manger->ReachedYardStick();
+            });
     return rider;
 }
 

@@ -8,7 +8,7 @@ namespace {
 
 constexpr std::array<std::string_view, 32> kLayerNames = {
     "Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI", "6", "KnockOver", "BonusBlock", "Confetti",
-    "Ground", "CheckPoint", "EndTrigger", "Obstracle", "NoAirZone", "Coins", "", "", "", "",
+    "Ground", "CheckPoint", "EndTrigger", "Obstracle", "NoAirZone", "Coins", "Ragdoll", "", "", "",
     "", "", "", "", "", "", "", "", "", "", "", ""};
 
 constexpr std::array<std::string_view, 8> kTags = {"Untagged", "Ground", "Boost", "Obstacle",

@@ -25,6 +25,7 @@ inline constexpr int EndTrigger = 12;
 inline constexpr int Obstracle = 13;
 inline constexpr int NoAirZone = 14;
 inline constexpr int Coins = 15;
+inline constexpr int Ragdoll = 16; // bodies of a knocked-off rider
 inline constexpr int Count = 32;
 } // namespace Layer
 

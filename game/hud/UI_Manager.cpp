@@ -69,3 +69,27 @@ void UI_Manager::CancelAirTime() {}
 
 // The reward pallet comes with the result screens.
 void UI_Manager::EnableRewardPallet() {}
+
+// Plain panels until the result screens come.
+void UI_Manager::EnableFailUI()
+{
+    if (failUI)
+        failUI->SetActive(true);
+}
+
+void UI_Manager::DisableFailUI()
+{
+    if (failUI)
+        failUI->SetActive(false);
+}
+
+void UI_Manager::EnableWinUI()
+{
+    if (winUI)
+        winUI->SetActive(true);
+}
+
+void UI_Manager::RespawnButtonPressed()
+{
+    GameManager::instance->RepawnToLastCheckPoint();
+}

@@ -20,6 +20,8 @@ public:
     engine::Ref<engine::GameObject> levelStartCountdown;
     engine::Ref<engine::Image> airTimeCounter;
     engine::Ref<engine::Image> progressbarFill;
+    engine::Ref<engine::GameObject> failUI;
+    engine::Ref<engine::GameObject> winUI;
 
     std::int32_t collectedCoins = 0;
 
@@ -36,4 +38,8 @@ public:
     void UpdateAirTime(float airTime, float totalAirTime);
     void CancelAirTime();
     void EnableRewardPallet();
+    void EnableFailUI();
+    void DisableFailUI();
+    void EnableWinUI();
+    void RespawnButtonPressed();
 };

@@ -1,8 +1,20 @@
 #pragma once
 #include "engine/core/Behaviour.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Ref.h"
 
-// An obstacle probe below the rider.
+class Player_Manger;
+
+// An obstacle probe below the rider: a short ray along the rider's forward axis that strikes the rider
+// when it meets an obstacle.
 class CollisionHandler final : public engine::Behaviour {
 public:
-    bool didHit = false; // spent: reports no more hits
+    engine::Ref<Player_Manger> player_Manger;
+    engine::LayerMask collisionLayers;
+    float collsionRadius = 0.0f; // length of the ray
+    bool didHit = false;         // spent: reports no more hits
+
+    void Awake() override;
+    void Update() override;
+    void GotHit();
 };

@@ -14,7 +14,9 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
+#include "engine/physics/Collision.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CameraShakeSource.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Screen.h"
 #include "engine/timing/Tween.h"
@@ -288,17 +290,15 @@ void Player_Manger::OnTriggerEnter(engine::Collider& other)
     engine::GameObject& object = other.gameObject();
     if (object.layer == engine::Layer::CheckPoint) {
         ui->SetActive(false);
-        for (const auto& probe : collisionHandlers)
-            if (probe)
-                probe->didHit = true;
+        SetProbesSpent(true);
         other.enabled = false;
         object.SetActive(false);
         if (CheckPointHandler* handler = object.GetComponent<CheckPointHandler>())
             ReachedCheckpoint(*handler);
     } else if (object.layer == engine::Layer::EndTrigger) {
-        // The finish throw comes with the ragdoll.
+        ThrowPlayer();
     } else if (object.layer == engine::Layer::Obstracle) {
-        // The strike comes with the ragdoll.
+        GotStruchByObstracle();
     } else if (object.layer == engine::Layer::NoAirZone) {
         bringPlayerDown = true;
     } else if (object.layer == engine::Layer::Coins) {
@@ -308,6 +308,12 @@ void Player_Manger::OnTriggerEnter(engine::Collider& other)
     engine::Debug::Log("Triggred");
 }
 
+void Player_Manger::OnCollisionEnter(const engine::Collision& collision)
+{
+    if (collision.gameObject && collision.gameObject->layer == engine::Layer::Obstracle)
+        GotStruchByObstracle();
+}
+
 void Player_Manger::ReachedCheckpoint(CheckPointHandler& checkPoint)
 {
     if (isBotControlled)
@@ -315,8 +321,116 @@ void Player_Manger::ReachedCheckpoint(CheckPointHandler& checkPoint)
     GameManager::instance->ReachedCheckPoint(checkPoint, totalAirTime);
 }
 
-// Putting the player back on the track comes with the ragdoll and the fail screen.
-void Player_Manger::Respawn(const Vector3&) {}
+void Player_Manger::SetProbesSpent(bool spent)
+{
+    for (const auto& probe : collisionHandlers)
+        if (probe)
+            probe->didHit = spent;
+}
+
+void Player_Manger::DetachCharacter()
+{
+    if (myAnimator)
+        myAnimator->transform().SetParent(nullptr, true);
+}
+
+namespace {
+
+engine::Transform& HipsOf(RagdollManager& ragdoll)
+{
+    return ragdoll.hips ? ragdoll.hips->transform() : ragdoll.transform();
+}
+
+} // namespace
+
+void Player_Manger::GotStruchByObstracle()
+{
+    if (!canRun)
+        return; // struck at most once per run
+    canRun = false;
+    m_Rigidbody->isKinematic = true;
+    DetachCharacter();
+    if (!isBotControlled) {
+        speedParticles->Stop();
+        ui->SetActive(false);
+        CameraManager::instance->EnableDeathCam(HipsOf(*ragdollManager));
+        if (auto* shake = gameObject().GetComponent<engine::CameraShakeSource>())
+            shake->GenerateImpulse();
+        HapticsService::Vibrate(HapticFeedback::heavyImpact);
+        UI_Manager::instance->DisableGameplayUi();
+        engine::Tween::DelayedCall(gameObject(), 6.0f, [] { UI_Manager::instance->EnableFailUI(); })
+            .SetIgnoreTimeScale();
+        ragdollManager->SetPhysicsMaterial(ragdollMaterialStiff);
+        ragdollManager->EnableRagdoll(false, 400.0f, totalAirTime, false);
+    }
+    dust->Stop();
+    if (isBotControlled) {
+        GameManager::instance->BotDied(gameObject());
+        ragdollManager->EnableRagdoll(false, 500.0f, 5.0f, true);
+        gameObject().engine().Destroy(gameObject());
+    }
+}
+
+void Player_Manger::ThrowPlayer()
+{
+    if (!canRun)
+        return;
+    canRun = false;
+    if (!isBotControlled) {
+        speedParticles->Stop();
+        ui->SetActive(false);
+        CameraManager::instance->EnableYardStickCam(HipsOf(*ragdollManager));
+    }
+    m_Rigidbody->isKinematic = true;
+    DetachCharacter();
+    if (myAnimator)
+        myAnimator->SetTrigger("HitObstracleStick");
+    GameManager::instance->EndGame();
+    ragdollManager->SetPhysicsMaterial(ragdollMaterialBouncy);
+    ragdollManager->EnableRagdoll(true, 350.0f, totalAirTime, false);
+    dust->Stop();
+}
+
+void Player_Manger::Respawn(const Vector3& respawnPos)
+{
+    transform().SetPosition(respawnPos);
+    transform().SetEulerAngles(Vector3(0.0f, 0.0f, 0.0f));
+    const Vector3 above = transform().position() + Vector3::up() * 300.0f;
+    engine::RaycastHit hit;
+    if (engine::Physics::Raycast(above, Vector3::down(), hit, 1000.0f, obstracleLayer) && hit.gameObject)
+        hit.gameObject->SetActive(false); // nothing stands on the spot the rider comes back to
+    if (engine::Physics::Raycast(above, Vector3::down(), hit, 1000.0f, groundCheckLayer))
+        transform().SetPosition(hit.point + Vector3::up() * 9.0f);
+
+    if (myAnimator && animatorParent) {
+        engine::Transform& model = myAnimator->transform();
+        model.SetParent(&animatorParent->transform(), false);
+        model.SetLocalPosition(Vector3(0.0f, 0.0f, 0.0f));
+        model.SetLocalRotation(Quaternion::identity());
+    }
+    ragdollManager->DisableRagdoll();
+    UI_Manager::instance->DisableFailUI();
+    CameraManager::instance->EnableStandByCam();
+
+    engine::Tween::DelayedCall(gameObject(), 1.5f, [this] {
+        UI_Manager::instance->EnableCountDown();
+        ui->SetActive(true);
+        engine::Tween::DelayedCall(gameObject(), 3.0f, [this] {
+            speedParticles->Play();
+            engine::Tween::DelayedCall(gameObject(), 1.3f, [] { CameraManager::instance->EnableFollowCam(); });
+            UI_Manager::instance->EnableGameplayUi();
+            canRun = true;
+            m_Rigidbody->isKinematic = false;
+            engine::Tween::DelayedCall(gameObject(), 3.5f, [this] { SetProbesSpent(false); });
+        });
+    }).SetIgnoreTimeScale();
+}
+
+void Player_Manger::ReachedYardStick()
+{
+    engine::Debug::Log("Reached");
+    UI_Manager::instance->EnableWinUI();
+}
 
 engine::Routine Player_Manger::AirTimeCounter()
 {

@@ -76,6 +76,7 @@ public:
     void Start() override;
     void Update() override;
     void OnTriggerEnter(engine::Collider& other) override;
+    void OnCollisionEnter(const engine::Collision& collision) override;
 
     void StartRunning();
     void StopRunning();
@@ -86,7 +87,11 @@ public:
     static float ClampAngle(float current, float min, float max);
 
     void ReachedCheckpoint(CheckPointHandler& checkPoint);
+    void GotStruchByObstracle();
+    void ThrowPlayer();
+    void StartEndSequence() { ThrowPlayer(); }
     void Respawn(const engine::Vector3& respawnPos);
+    void ReachedYardStick();
 
     engine::Routine AirTimeCounter();
     engine::Routine DownwardForceCheckCo();
@@ -97,4 +102,6 @@ private:
     void RunOnGround(float dt);
     void RunInAir(float dt);
     void RecordPressStart();
+    void DetachCharacter();
+    void SetProbesSpent(bool spent);
 };

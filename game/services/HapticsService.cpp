@@ -1,20 +1,8 @@
 #include "game/services/HapticsService.h"
 
-#include "engine/core/Debug.h"
+#include "platform/Haptics.h"
 
-#include <string>
-
-namespace {
-bool vibrator = false; // process-wide: it survives scene loads
-}
-
-void HapticsService::SwitchOn() { vibrator = true; }
-void HapticsService::SwitchOff() { vibrator = false; }
-bool HapticsService::isOn() { return vibrator; }
-
-void HapticsService::Vibrate(HapticFeedback kind)
-{
-    if (!vibrator)
-        return;
-    engine::Debug::Log("Haptic " + std::to_string(static_cast<int>(kind)));
-}
+void HapticsService::SwitchOn() { platform::Haptics::SwitchOn(); }
+void HapticsService::SwitchOff() { platform::Haptics::SwitchOff(); }
+bool HapticsService::isOn() { return platform::Haptics::hasVibrator(); }
+void HapticsService::Vibrate(HapticFeedback kind) { platform::Haptics::Vibrate(kind); }

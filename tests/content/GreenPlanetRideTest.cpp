@@ -53,7 +53,7 @@ TEST_F(GreenPlanetRace, TheBootSceneOpensTheRace)
     EXPECT_NE(GameManager::instance.get(), nullptr);
 }
 
-TEST_F(GreenPlanetRace, SceneHoldsTheRaceOfPlanetZeroWithFiveStandingBots)
+TEST_F(GreenPlanetRace, SceneHoldsTheRaceOfPlanetZeroWithFiveBotsStartedByTheirDrivers)
 {
     Load(false);
     EXPECT_EQ(manager->levelType, LevelType::greenLevel);
@@ -79,7 +79,7 @@ TEST_F(GreenPlanetRace, SceneHoldsTheRaceOfPlanetZeroWithFiveStandingBots)
     for (auto& rider : manager->comptitors)
         if (rider.get() != manager->player.get()) {
             auto* pm = rider->GetComponent<Player_Manger>();
-            EXPECT_FALSE(pm->canRun) << "bots stand until their driver starts them";
+            EXPECT_TRUE(pm->canRun) << "the start of the race starts every bot's driver";
         }
 }
 

@@ -191,11 +191,11 @@ TEST_F(Flight, TheLightVibrationAndLandingSoundComeOnlyAfterASecondInTheAir)
     Player_Manger& player = *riders[0];
     engine::LogCapture log;
     Fly(player, 19); // 0.95 s
-    EXPECT_EQ(log.Count("Haptic 1"), 0);
+    EXPECT_EQ(log.Count("Haptics: light impact"), 0);
     EXPECT_FALSE(player.landEffect->isPlaying());
     Frames(2);
     Fly(player, 25);
-    EXPECT_EQ(log.Count("Haptic 1"), 1);
+    EXPECT_EQ(log.Count("Haptics: light impact"), 1);
     EXPECT_TRUE(player.landEffect->isPlaying());
 }
 
