@@ -52,7 +52,8 @@ bool ParseSize(const std::string& text, int& w, int& h)
 
 const char* UsageLine()
 {
-    return "usage: downhill [--headless --frames N [--dt S] [--seed N] [--autopilot] [--input FILE]] [--scene N] "
+    return "usage: downhill [--headless --frames N [--dt S] [--seed N] [--autopilot] [--autopilot-crash] [--input FILE]] "
+           "[--scene N] "
            "[--legacy] [--prefs PATH] [--config PATH] [--log PATH] [--window WxH] [--gles] [--screenshot FILE "
            "--frames N] [--stats] | downhill [--prefs PATH] prefs dump | get KEY | set KEY VALUE [--int|--float|--string] "
            "| delete KEY";
@@ -67,6 +68,7 @@ const char* HelpText()
            "  downhill --legacy                the legacy glider game's scene list\n"
            "  downhill --headless --frames N   no window: fixed frame time, as fast as it goes\n"
            "           [--dt S] [--seed N] [--autopilot] [--input FILE]\n"
+           "           [--autopilot-crash]     the autopilot rides into the first obstacle\n"
            "  downhill --screenshot FILE --frames N     render N frames, save a PNG\n"
            "  downhill --window WxH [--gles]   window size (default 540x960), GLES 3.0 context\n"
            "  downhill --stats                 print frame-time statistics at exit\n"
@@ -97,6 +99,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args)
             o.headless = true;
         } else if (a == "--autopilot") {
             o.autopilot = true;
+        } else if (a == "--autopilot-crash") {
+            o.autopilot = true;
+            o.autopilotCrash = true;
         } else if (a == "--legacy") {
             o.legacy = true;
         } else if (a == "--stats") {

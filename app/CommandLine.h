@@ -18,6 +18,7 @@ struct Options {
     std::optional<int> scene;
     bool legacy = false;
     bool autopilot = false;
+    bool autopilotCrash = false; // the autopilot rides into the first obstacle
     std::string prefsPath;
     std::string configPath;
     std::string logPath;

@@ -6,6 +6,7 @@ namespace content {
 // What the program decides before a race scene loads.
 struct RaceOptions {
     bool autopilot = false; // a RaceAutopilot plays the player's rider through the touch input
+    bool autopilotCrash = false; // ...and rides into the first obstacle on its way
 };
 
 // The race game: 0 boot, 1 main menu slot, 2 the green planet.

@@ -227,7 +227,7 @@ void BuildGreenPlanet(engine::Scene&, const RaceOptions& options, const RaceTuni
     BuildCamera(tuning.camera, player);
 
     if (options.autopilot)
-        GameObject::Create("Autopilot").AddComponent<RaceAutopilot>();
+        GameObject::Create("Autopilot").AddComponent<RaceAutopilot>().crashIntoFirstObstacle = options.autopilotCrash;
 }
 
 } // namespace content

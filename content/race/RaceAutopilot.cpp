@@ -1,5 +1,6 @@
 #include "content/race/RaceAutopilot.h"
 
+#include "engine/animation/Animator.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -8,15 +9,22 @@
 #include "engine/input/InputSystem.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Quaternion.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/UiSystem.h"
+#include "game/hud/UI_Manager.h"
 #include "game/race/GameManager.h"
 #include "game/race/Player_Manger.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 namespace content {
 
@@ -48,9 +56,74 @@ void RaceAutopilot::Release()
     down = false;
 }
 
+bool RaceAutopilot::FirstObstacleAhead(const Vector3& position, Vector3& at)
+{
+    float best = engine::Mathf::Infinity;
+    for (engine::Collider* collider : gameObject().engine().FindObjectsOfType<engine::Collider>()) {
+        const engine::GameObject& object = collider->gameObject();
+        if (object.layer != engine::Layer::Obstracle || !object.activeInHierarchy() || collider->isTrigger)
+            continue;
+        const Vector3 p = object.transform().position();
+        if (p.z > position.z + 20.0f && p.z < best) {
+            best = p.z;
+            at = p;
+        }
+    }
+    return best < engine::Mathf::Infinity;
+}
+
+bool RaceAutopilot::TapRespawn()
+{
+    UI_Manager* ui = UI_Manager::instance.get();
+    if (!ui || !ui->failUI || !ui->failUI->activeInHierarchy())
+        return false;
+    engine::InputSystem& input = gameObject().engine().input();
+    if (tapPhase == 1) {
+        input.QueueEvent({engine::PointerEvent::Type::Up, pointer});
+        tapPhase = 0;
+        return true;
+    }
+    const float real = engine::Time::unscaledTime();
+    if (real < nextTap)
+        return true;
+    nextTap = real + 1.0f; // a person looks again a second later if nothing happened
+
+    // Respawn first; when that leaves the screen up (no gate passed yet in this scene), replay.
+    const char* wanted = respawnTaps < 2 ? "Respawn" : "Replay";
+    engine::Button* respawn = nullptr;
+    for (engine::Button* button : ui->failUI->GetComponentsInChildren<engine::Button>())
+        if (!respawn || button->gameObject().name.find(wanted) != std::string::npos)
+            respawn = button;
+    if (!respawn)
+        return true;
+    // Find it on the screen the way an eye would: the first spot whose topmost target is the button.
+    engine::UiSystem& uiSystem = engine::UiSystem::Of(gameObject().engine());
+    const float width = static_cast<float>(engine::Screen::width());
+    const float height = static_cast<float>(engine::Screen::height());
+    for (float y = 10.0f; y < height; y += 20.0f)
+        for (float x = 10.0f; x < width; x += 20.0f) {
+            engine::Graphic* hit = uiSystem.Raycast({x, y});
+            if (!hit || !hit->transform().IsChildOf(respawn->transform()))
+                continue;
+            Release();
+            engine::Debug::Log("Autopilot: tapping " + respawn->gameObject().name);
+            pointer = {x, y};
+            input.QueueEvent({engine::PointerEvent::Type::Down, pointer});
+            tapPhase = 1;
+            ++respawnTaps;
+            return true;
+        }
+    return true;
+}
+
 float RaceAutopilot::TargetX(const Vector3& position, float yaw)
 {
     const float now = engine::Time::time();
+    if (crashIntoFirstObstacle && !crashDone) {
+        Vector3 obstacle;
+        if (FirstObstacleAhead(position, obstacle))
+            return obstacle.x;
+    }
     if (now < dodgeUntil)
         return dodgeX;
     const auto obstacles = engine::LayerMask::Of(engine::Layer::Obstracle);
@@ -96,6 +169,20 @@ void RaceAutopilot::Update()
     }
 
     if (!rider->canRun) {
+        if (rider->ragdollManager && rider->myAnimator && !rider->myAnimator->transform().parent()) {
+            // Knocked off: the body lies apart from the bicycle until the respawn puts it back.
+            if (!struckSeen) {
+                struckSeen = true;
+                respawnTaps = 0;
+                crashDone = true;
+                engine::Debug::Log("Autopilot: struck at z " + std::to_string(static_cast<int>(position.z)) +
+                                   ", waiting for the fail screen");
+            }
+            if (TapRespawn())
+                return;
+        } else {
+            struckSeen = false;
+        }
         Release();
         return;
     }
@@ -125,8 +212,13 @@ void RaceAutopilot::Update()
         return;
     const float yaw = rider->transform().eulerAngles().y;
     const float targetX = TargetX(position, yaw);
-    const float wanted = Clamp(std::atan2(targetX - position.x, lookAhead) * engine::Mathf::Rad2Deg, -maxHeading,
-                               maxHeading);
+    float ahead = lookAhead, limit = maxHeading;
+    Vector3 obstacle;
+    if (crashIntoFirstObstacle && !crashDone && FirstObstacleAhead(position, obstacle)) {
+        ahead = std::max(obstacle.z - position.z, 30.0f); // straight at it
+        limit = 50.0f;
+    }
+    const float wanted = Clamp(std::atan2(targetX - position.x, ahead) * engine::Mathf::Rad2Deg, -limit, limit);
     const float turn = engine::Mathf::DeltaAngle(rider->pos.y, wanted);
     float x = rider->h + turn * width / rider->rotateSensitivity;
     if (x < 0.0f || x > width) {

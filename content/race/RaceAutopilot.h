@@ -6,9 +6,12 @@ namespace content {
 
 // Plays the player's rider through the touch screen alone, as a finger would: on the ground it holds
 // and drags to head for the middle of the track and around obstacles its rays see ahead; in the air it
-// lets go, and holds again to dive once a flight has lasted long enough. Logs its progress.
+// lets go, and holds again to dive once a flight has lasted long enough. Knocked off, it waits for the
+// fail screen and taps its respawn button. Logs its progress.
 class RaceAutopilot final : public engine::Behaviour {
 public:
+    // Rides straight into the first obstacle ahead instead of around it, once, to show a strike.
+    bool crashIntoFirstObstacle = false;
     float lookAhead = 320.0f;   // units ahead at which the heading aims for the target line
     float maxHeading = 22.0f;   // degrees either side of straight down the track
     float rayLength = 240.0f;
@@ -24,6 +27,9 @@ private:
     void MoveTo(engine::Vector2 at);
     void Release();
     float TargetX(const engine::Vector3& position, float yaw);
+    bool FirstObstacleAhead(const engine::Vector3& position, engine::Vector3& at);
+    // Looks for the fail screen's respawn button and taps it; true while the screen is up.
+    bool TapRespawn();
 
     bool down = false;
     bool pressSeen = false;
@@ -31,6 +37,11 @@ private:
     float dodgeX = 0.0f;
     float dodgeUntil = -1.0f;
     float nextLog = 0.0f;
+    bool crashDone = false;
+    bool struckSeen = false;
+    float nextTap = 0.0f; // real time
+    int tapPhase = 0;     // 0 nothing, 1 pressed on the button, release next frame
+    int respawnTaps = 0;
 };
 
 } // namespace content
