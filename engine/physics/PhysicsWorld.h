@@ -25,8 +25,9 @@ class WheelCollider;
 // the behaviours on each collider's object and on its body's object.
 //
 // A collider or body that is disabled or destroyed mid-contact ends its pairs quietly: no exit call for it.
-// As in Unity, the calls reach every behaviour on those objects, disabled ones included. Triggers need a body
-// (kinematic will do) on one side; contacts need a dynamic body on one side.
+// The calls reach every behaviour on those objects that has woken, disabled ones included: a behaviour
+// switched off for a while still hears its object's touches. Triggers need a body (kinematic will do) on one
+// side; contacts need a dynamic body on one side.
 class PhysicsWorld final : public EngineSystem {
 public:
     PhysicsWorld();

@@ -1,0 +1,180 @@
+// Colliders: placing shapes in the world, on a body or on their own.
+#include "engine/physics/PhysicsWorldImpl.h"
+
+#include "engine/core/Mesh.h"
+
+#include <algorithm>
+
+namespace engine {
+
+void PhysicsWorld::Impl::Place(Collider& c)
+{
+    if (c.placed || !c.isActiveAndEnabled())
+        return;
+    Rigidbody* rb = FindBodyFor(c, &owner);
+    c.body = rb;
+    c.builtTrigger = c.isTrigger;
+    c.builtLayer = c.gameObject().layer;
+    c.builtScale = c.transform().lossyScale();
+    c.builtCenter = c.shapeCenter();
+    c.syncedVersion = c.transform().hierarchyVersion();
+    c.placed = true;
+    c.shape = c.CreateShape(owner, c.builtScale);
+    if (!c.shape)
+        return;
+    c.shape->setUserPointer(&c);
+    if (c.isTrigger || !rb) {
+        auto* obj = new btCollisionObject();
+        obj->setCollisionShape(c.shape);
+        obj->setUserPointer(&c);
+        obj->setUserIndex(kColliderObject);
+        int flags = btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+        if (c.isTrigger)
+            flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        flags |= rb ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+        obj->setCollisionFlags(flags);
+        obj->setWorldTransform(ColliderWorldTransform(c));
+        obj->setInterpolationWorldTransform(obj->getWorldTransform());
+        const PhysicMaterial& m = MaterialOf(&c);
+        obj->setFriction(m.dynamicFriction);
+        obj->setRestitution(m.bounciness);
+        obj->forceActivationState(rb ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+        c.object = obj;
+        world.addCollisionObject(obj);
+        if (rb)
+            InsertBySerial(rb->triggers, &c);
+    } else {
+        InsertBySerial(rb->solids, &c);
+        rb->shapeDirty = true;
+        dirty = true;
+    }
+}
+
+void PhysicsWorld::Impl::InsertBySerial(std::vector<Collider*>& list, Collider* c)
+{
+    auto it = std::lower_bound(list.begin(), list.end(), c,
+                               [](const Collider* x, const Collider* y) { return x->serial < y->serial; });
+    list.insert(it, c);
+}
+
+void PhysicsWorld::Impl::Erase(std::vector<Collider*>& list, Collider* c)
+{
+    list.erase(std::remove(list.begin(), list.end(), c), list.end());
+}
+
+void PhysicsWorld::Impl::DropPairsOf(const Collider& c)
+{
+    pairs.erase(std::remove_if(pairs.begin(), pairs.end(), [&](const Pair& p) { return p.a == &c || p.b == &c; }),
+                pairs.end());
+}
+
+// Takes the collider out of the simulation; rebuildBody false when its body goes away anyway.
+void PhysicsWorld::Impl::Unplace(Collider& c, bool dropPairs, bool rebuildBody)
+{
+    if (dropPairs)
+        DropPairsOf(c);
+    if (!c.placed)
+        return;
+    c.placed = false;
+    if (c.object) {
+        world.removeCollisionObject(c.object);
+        delete c.object;
+        c.object = nullptr;
+    }
+    Rigidbody* rb = c.body;
+    c.body = nullptr;
+    if (rb) {
+        bool wasSolid = std::find(rb->solids.begin(), rb->solids.end(), &c) != rb->solids.end();
+        Erase(rb->solids, &c);
+        Erase(rb->triggers, &c);
+        if (wasSolid && rebuildBody)
+            RebuildBody(*rb); // the compound must let go of the shape before it is deleted
+    }
+    delete c.shape;
+    c.shape = nullptr;
+    c.childIndex = -1;
+}
+
+void PhysicsWorld::Impl::RemoveColliderNow(Collider& c)
+{
+    Unplace(c, true);
+    colliders.erase(std::remove(colliders.begin(), colliders.end(), &c), colliders.end());
+    pendingPlace.erase(std::remove(pendingPlace.begin(), pendingPlace.end(), &c), pendingPlace.end());
+    c.world = nullptr;
+}
+
+// Re-runs the broadphase filter for an object: removing and adding makes Bullet look for pairs again.
+void PhysicsWorld::Impl::Refilter(btCollisionObject* obj)
+{
+    if (!obj || !obj->getBroadphaseHandle())
+        return;
+    if (auto* rb = btRigidBody::upcast(obj); rb && obj->getUserIndex() == kBodyObject) {
+        world.removeRigidBody(rb);
+        world.addRigidBody(rb);
+    } else {
+        int group = obj->getBroadphaseHandle()->m_collisionFilterGroup;
+        int mask = obj->getBroadphaseHandle()->m_collisionFilterMask;
+        world.removeCollisionObject(obj);
+        world.addCollisionObject(obj, group, mask);
+    }
+}
+
+void PhysicsWorld::AddCollider(Collider& collider)
+{
+    if (collider.world == this)
+        return;
+    collider.world = this;
+    collider.serial = impl->nextSerial++;
+    impl->colliders.push_back(&collider);
+    impl->pendingPlace.push_back(&collider);
+    impl->dirty = true;
+}
+
+void PhysicsWorld::RemoveCollider(Collider& collider)
+{
+    if (collider.world != this)
+        return;
+    impl->RemoveColliderNow(collider);
+}
+
+void PhysicsWorld::ColliderMoved(Collider& collider)
+{
+    if (collider.world == this && collider.placed) {
+        impl->Replace(collider);
+        impl->dirty = true;
+    }
+}
+
+std::shared_ptr<void> PhysicsWorld::TriangleTree(const Mesh& mesh)
+{
+    auto& entry = impl->trees[&mesh];
+    if (auto data = entry.data.lock(); data && entry.version == mesh.version())
+        return {data, data->shape.get()};
+    auto data = std::make_shared<Impl::TreeData>();
+    data->vertices.reserve(mesh.vertices.size() * 3);
+    for (const Vector3& v : mesh.vertices) {
+        data->vertices.push_back(v.x);
+        data->vertices.push_back(v.y);
+        data->vertices.push_back(v.z);
+    }
+    for (std::uint32_t i : mesh.triangles)
+        data->indices.push_back(static_cast<int>(i < mesh.vertices.size() ? i : 0));
+    if (data->indices.size() < 3 || mesh.vertices.empty())
+        return nullptr;
+    btIndexedMesh part;
+    part.m_numTriangles = static_cast<int>(data->indices.size() / 3);
+    part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(data->indices.data());
+    part.m_triangleIndexStride = 3 * sizeof(int);
+    part.m_numVertices = static_cast<int>(mesh.vertices.size());
+    part.m_vertexBase = reinterpret_cast<const unsigned char*>(data->vertices.data());
+    part.m_vertexStride = 3 * sizeof(float);
+    part.m_indexType = PHY_INTEGER;
+    part.m_vertexType = PHY_FLOAT;
+    data->array.addIndexedMesh(part, PHY_INTEGER);
+    data->shape = std::make_unique<btBvhTriangleMeshShape>(&data->array, true, true);
+    entry.data = data;
+    entry.version = mesh.version();
+    return {data, data->shape.get()};
+}
+
+} // namespace engine

@@ -1,0 +1,437 @@
+#pragma once
+// The inside of PhysicsWorld, shared by its source files under engine/physics and by nothing else.
+//
+// Each room of the world has its own source file: PhysicsWorldWhoIsWho.cpp, PhysicsWorldPoses.cpp,
+// PhysicsWorldColliders.cpp, PhysicsWorldBodies.cpp, PhysicsWorldJoints.cpp, PhysicsWorldStep.cpp,
+// PhysicsWorldEvents.cpp, PhysicsWorldQueries.cpp and PhysicsWorldWheels.cpp. The small helpers that
+// rooms call on every step or for every pair are defined here. A helper declared inline but defined in a
+// room's source file is used by that file only: the compiler may still fold it into its callers there.
+#include "engine/physics/PhysicsWorld.h"
+
+#include "engine/core/GameObject.h"
+// Every room sees the box collider: knowing of no collider but the base class, the compiler would guess
+// that shape calls (shapeCenter, ...) go to the base class's versions, and miss for every box of the track.
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/Rigidbody.h"
+
+#include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionShapes/btEmptyShape.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+class Behaviour;
+
+// btCollisionObject user index: what the user pointer is.
+inline constexpr int kBodyObject = 1;
+inline constexpr int kColliderObject = 2;
+// Pairs closer than this count as touching.
+inline constexpr float kContactOffset = 0.01f;
+
+inline btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
+inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
+inline Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+
+inline std::uint64_t PairKey(int a, int b)
+{
+    if (a > b)
+        std::swap(a, b);
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32) | static_cast<std::uint32_t>(b);
+}
+
+inline const PhysicMaterial& MaterialOf(const Collider* c)
+{
+    static const PhysicMaterial fallback{};
+    return c && c->material ? *c->material : fallback;
+}
+
+struct PhysicsWorld::Impl {
+    struct Filter final : btOverlapFilterCallback {
+        Impl* impl = nullptr;
+        bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override
+        {
+            return impl->ObjectsMayTouch(static_cast<const btCollisionObject*>(p0->m_clientObject),
+                                         static_cast<const btCollisionObject*>(p1->m_clientObject));
+        }
+    };
+
+    struct Pair {
+        std::uint64_t key;
+        Collider* a; // lower serial
+        Collider* b;
+        std::shared_ptr<LifeToken> tokenA, tokenB;
+        bool trigger;
+    };
+
+    // One manifold of a touching pair of colliders; a pair with compound bodies may have several.
+    struct TouchPart {
+        std::uint64_t key;
+        Collider* a;
+        Collider* b;
+        bool trigger;
+        const btPersistentManifold* manifold;
+        bool aIsBody0;
+    };
+    // A touching pair: parts [begin, end) of the sorted parts, read only for new contacts.
+    struct Touch {
+        std::uint64_t key;
+        Collider* a;
+        Collider* b;
+        bool trigger;
+        size_t begin, end;
+    };
+
+    struct TreeData {
+        std::vector<float> vertices;
+        std::vector<int> indices;
+        btTriangleIndexVertexArray array;
+        std::unique_ptr<btBvhTriangleMeshShape> shape;
+    };
+    struct TreeEntry {
+        std::weak_ptr<TreeData> data;
+        std::uint64_t version = 0;
+    };
+
+    static btDefaultCollisionConstructionInfo ConfigInfo()
+    {
+        // A shatter of 512 fragments makes about 1,600 manifolds in its first step (edge-only pairs get
+        // none); room for twice that keeps them off the heap.
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 4096;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 4096;
+        return info;
+    }
+
+    // Room for a shatter's pairs from the start: growing the hash table rehashes every pair mid-step.
+    struct PairCache final : btHashedOverlappingPairCache {
+        explicit PairCache(int capacity)
+        {
+            // Bullet hashes by capacity - 1, so the capacity must be a power of two.
+            getOverlappingPairArray().reserve(capacity);
+            m_hashTable.resize(capacity, BT_NULL_PAIR);
+            m_next.resize(capacity, BT_NULL_PAIR);
+        }
+    };
+
+    // The solver keeps its pools between steps; sizing them once keeps a shatter's first step off the
+    // allocator and out of fresh pages.
+    struct Solver final : btSequentialImpulseConstraintSolver {
+        Solver(int bodies, int contacts)
+        {
+            Prefault(m_tmpSolverBodyPool, bodies);
+            Prefault(m_tmpSolverContactConstraintPool, contacts);
+            Prefault(m_tmpSolverContactFrictionConstraintPool, contacts);
+            Prefault(m_orderTmpConstraintPool, contacts);
+            Prefault(m_orderFrictionConstraintPool, contacts);
+        }
+#pragma GCC diagnostic push
+// Bullet's solver records leave their fields unset by design; copying the blank one is harmless.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+        template <typename T> static void Prefault(btAlignedObjectArray<T>& pool, int n)
+        {
+            pool.resize(n);
+            pool.resize(0);
+        }
+#pragma GCC diagnostic pop
+    };
+
+    static constexpr int kPairRoom = 8192;
+    static constexpr int kBodyRoom = 1024;
+    static constexpr int kContactRoom = 6144; // the shatter's first step has about 5,600 contacts
+
+    PhysicsWorld& owner;
+    btDefaultCollisionConfiguration config{ConfigInfo()};
+    btCollisionDispatcher dispatcher{&config};
+    PairCache pairCache{kPairRoom};
+    btDbvtBroadphase broadphase{&pairCache};
+    Solver solver{kBodyRoom, kContactRoom};
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    Filter filter;
+    btEmptyShape emptyShape;
+
+    std::array<std::uint32_t, 32> layerMatrix{};
+    std::unordered_set<std::uint64_t> ignoredPairs;
+    std::vector<Rigidbody*> bodies;
+    std::vector<Collider*> colliders;
+    std::vector<Collider*> pendingPlace;
+    std::vector<Joint*> joints;
+    std::vector<WheelCollider*> wheels;
+    std::unordered_map<const Mesh*, TreeEntry> trees;
+    std::vector<Pair> pairs; // sorted by key
+    std::vector<TouchPart> touchParts;
+    std::vector<Touch> touches;
+    std::vector<Pair> nextPairs;
+    int nextSerial = 1;
+    bool dirty = false;
+    float stepLength = 0.02f;
+
+    inline explicit Impl(PhysicsWorld& w);
+    inline ~Impl();
+
+    // ---- who is who ---------------------------------------------------------------------------------
+
+    static Rigidbody* BodyOf(const btCollisionObject* o)
+    {
+        return o->getUserIndex() == kBodyObject ? static_cast<Rigidbody*>(o->getUserPointer()) : nullptr;
+    }
+
+    static Collider* OwnColliderOf(const btCollisionObject* o)
+    {
+        return o->getUserIndex() == kColliderObject ? static_cast<Collider*>(o->getUserPointer()) : nullptr;
+    }
+
+    // The collider of an object's shape; index is the compound child for bodies.
+    static Collider* ColliderAt(const btCollisionObject* o, int index)
+    {
+        if (Collider* c = OwnColliderOf(o))
+            return c;
+        Rigidbody* rb = BodyOf(o);
+        if (!rb || !rb->shape)
+            return nullptr;
+        const btCollisionShape* shape = rb->shape;
+        if (shape->isCompound()) {
+            auto* compound = static_cast<const btCompoundShape*>(shape);
+            if (index < 0 || index >= compound->getNumChildShapes())
+                index = 0;
+            if (compound->getNumChildShapes() == 0)
+                return nullptr;
+            return static_cast<Collider*>(compound->getChildShape(index)->getUserPointer());
+        }
+        return static_cast<Collider*>(shape->getUserPointer());
+    }
+
+    static Collider* ColliderOfWrapper(const btCollisionObjectWrapper* w, int index)
+    {
+        if (auto* c = static_cast<Collider*>(w->getCollisionShape()->getUserPointer()))
+            return c;
+        return ColliderAt(w->getCollisionObject(), index);
+    }
+
+    bool LayersCollide(int a, int b) const
+    {
+        if (a < 0 || a > 31 || b < 0 || b > 31)
+            return true;
+        return (layerMatrix[static_cast<size_t>(a)] >> b) & 1u;
+    }
+
+    bool CollidersMayTouch(const Collider& a, const Collider& b) const
+    {
+        if (!LayersCollide(a.gameObject().layer, b.gameObject().layer))
+            return false;
+        return ignoredPairs.empty() || !ignoredPairs.count(PairKey(a.serial, b.serial));
+    }
+
+    const std::vector<Collider*>* SolidsOf(const Rigidbody* rb) const
+    {
+        return &rb->solids;
+    }
+
+    bool ObjectsMayTouch(const btCollisionObject* o0, const btCollisionObject* o1) const
+    {
+        Rigidbody* b0 = BodyOf(o0);
+        Rigidbody* b1 = BodyOf(o1);
+        Collider* c0 = OwnColliderOf(o0);
+        Collider* c1 = OwnColliderOf(o1);
+        Rigidbody* owner0 = b0 ? b0 : (c0 ? c0->body : nullptr);
+        Rigidbody* owner1 = b1 ? b1 : (c1 ? c1->body : nullptr);
+        if (owner0 && owner0 == owner1)
+            return false;
+        if ((owner0 && !owner0->appliedDetect) || (owner1 && !owner1->appliedDetect))
+            return false;
+        bool trig0 = c0 && c0->builtTrigger;
+        bool trig1 = c1 && c1->builtTrigger;
+        if (trig0 || trig1) {
+            if (!owner0 && !owner1)
+                return false; // two static shapes never meet
+        } else {
+            bool dyn0 = b0 && !b0->appliedKinematic;
+            bool dyn1 = b1 && !b1->appliedKinematic;
+            if (!dyn0 && !dyn1)
+                return false; // only a moving body makes a contact
+        }
+        if (c0 && c1)
+            return CollidersMayTouch(*c0, *c1);
+        // A body against something: some pair of their colliders must be allowed.
+        const std::vector<Collider*>* list0 = b0 ? SolidsOf(b0) : nullptr;
+        const std::vector<Collider*>* list1 = b1 ? SolidsOf(b1) : nullptr;
+        if ((b0 && !list0) || (b1 && !list1))
+            return false;
+        if ((list0 && list0->empty()) || (list1 && list1->empty()))
+            return false;
+        if (list0 && list1) {
+            for (Collider* x : *list0)
+                for (Collider* y : *list1)
+                    if (CollidersMayTouch(*x, *y))
+                        return true;
+            return false;
+        }
+        const std::vector<Collider*>& list = list0 ? *list0 : *list1;
+        Collider* single = c0 ? c0 : c1;
+        for (Collider* x : list)
+            if (CollidersMayTouch(*x, *single))
+                return true;
+        return false;
+    }
+
+    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+    static inline bool EdgeOnly(const btBroadphasePair& pair);
+    static bool ChildPairAllowed(const btCollisionShape* s0, const btCollisionShape* s1);
+    static bool ContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                             const btCollisionObjectWrapper* w1, int, int index1);
+
+    // ---- poses --------------------------------------------------------------------------------------
+
+    static btTransform ColliderWorldTransform(const Collider& c);
+    static btTransform BodyFrameFromObject(const Rigidbody& rb);
+    static Rigidbody* FindBodyFor(const Collider& c, const PhysicsWorld* world);
+
+    // ---- colliders ----------------------------------------------------------------------------------
+
+    void Place(Collider& c);
+    static inline void InsertBySerial(std::vector<Collider*>& list, Collider* c);
+    static inline void Erase(std::vector<Collider*>& list, Collider* c);
+    inline void DropPairsOf(const Collider& c);
+    // Takes the collider out of the simulation; rebuildBody false when its body goes away anyway.
+    void Unplace(Collider& c, bool dropPairs, bool rebuildBody = true);
+
+    void Replace(Collider& c)
+    {
+        Unplace(c, false);
+        Place(c);
+    }
+
+    void RemoveColliderNow(Collider& c);
+    void Refilter(btCollisionObject* obj);
+
+    void RefilterCollider(Collider& c)
+    {
+        if (c.object)
+            Refilter(c.object);
+        else if (c.body && c.body->body)
+            Refilter(c.body->body);
+    }
+
+    // ---- bodies -------------------------------------------------------------------------------------
+
+    void ApplyFactors(Rigidbody& rb);
+    void RebuildBody(Rigidbody& rb);
+
+    // A kinematic body without colliders (a ragdoll bone before its crash) touches nothing. Kept in
+    // Bullet's world it would still cost the broadphase every step as its rider moves it, so it stays
+    // out until it has a collider, turns dynamic, or a joint ties it to a body that has.
+    bool Inert(const Rigidbody& rb) const
+    {
+        return rb.appliedKinematic && rb.shape == &emptyShape && rb.triggers.empty();
+    }
+
+    inline bool NeedsWorld(const Rigidbody& rb) const;
+    void JoinWorldIfNeeded(Rigidbody& rb);
+    void CreateBody(Rigidbody& rb);
+    void RemoveBodyNow(Rigidbody& rb);
+    void Teleport(Rigidbody& rb);
+
+    // ---- joints -------------------------------------------------------------------------------------
+
+    void DestroyConstraint(Joint& j);
+    void RebuildJointsOf(const Rigidbody& rb);
+    void BuildJoint(Joint& j);
+
+    // ---- the step -----------------------------------------------------------------------------------
+
+    inline void Flush();
+    inline void SyncColliders();
+    inline void SyncBodies();
+    inline void FollowTriggers();
+    inline void ApplyForces(float dt);
+    inline void ApplyDrag(float dt);
+    void RunWheels(float dt);
+    inline void WriteBack();
+
+    // ---- events -------------------------------------------------------------------------------------
+
+    struct Event {
+        bool enter;
+        bool trigger;
+        Collider* a;
+        Collider* b;
+        std::shared_ptr<LifeToken> tokenA, tokenB;
+        std::vector<btManifoldPoint> points; // with a as body 0
+    };
+    std::vector<Event> events; // this step's, kept for its room
+
+    inline void CollectTouches();
+    inline std::vector<btManifoldPoint> PointsOf(const Touch& t) const;
+    static inline Vector3 VelocityOf(const Collider& c);
+    static inline Collision MakeCollision(Collider& self, Collider& other, const std::vector<btManifoldPoint>& points,
+                                          bool selfIsA);
+    static inline void Recipients(Collider& c, std::vector<std::pair<Behaviour*, std::shared_ptr<LifeToken>>>& out);
+    static inline bool Listened(const Collider& c);
+    inline void Enter(const Touch& t);
+    inline void Exit(const Pair& p);
+    inline bool StillThere(const Event& e) const;
+    inline void Deliver(Event& e, bool sideA);
+    void Events();
+
+    // ---- queries ------------------------------------------------------------------------------------
+
+    struct QueryFilter {
+        LayerMask mask;
+        bool hitTriggers = true;
+        const Rigidbody* ignoreBody = nullptr;
+        int wheelLayer = -1; // wheels see what their layer collides with
+        const Impl* impl = nullptr;
+
+        bool ObjectAllowed(const btCollisionObject* o) const
+        {
+            if (Rigidbody* rb = BodyOf(o)) {
+                if (rb == ignoreBody || !rb->appliedDetect)
+                    return false;
+                auto* solids = impl->SolidsOf(rb);
+                return solids && !solids->empty();
+            }
+            Collider* c = OwnColliderOf(o);
+            return c && Allowed(c);
+        }
+        bool Allowed(const Collider* c) const
+        {
+            if (!c || !c->placed)
+                return false;
+            if (ignoreBody && c->body == ignoreBody)
+                return false;
+            if (c->body && !c->body->appliedDetect)
+                return false;
+            if (c->builtTrigger && (!hitTriggers || wheelLayer >= 0))
+                return false;
+            int layer = c->gameObject().layer;
+            if (wheelLayer >= 0)
+                return impl->LayersCollide(wheelLayer, layer);
+            return mask.Contains(layer);
+        }
+    };
+
+    static inline void FillHit(RaycastHit& hit, Collider* c, const Vector3& point, const Vector3& normal,
+                               float distance, int triangle);
+    static inline bool ExactBoxRay(const btCollisionObject* o, const btBoxShape& box, const btVector3& from,
+                                   const btVector3& to, btScalar& fraction, btVector3& worldNormal);
+    template <class Callback>
+    static bool AnswerBox(Callback& cb, const btCollisionObject* o, const btVector3& from, const btVector3& to);
+    struct ClosestRay;
+    struct AllRays;
+    struct ClosestSweep;
+    struct Overlaps;
+    inline bool ClipRay(const btVector3& from, const btVector3& dir, float maxDistance, float pad, float& length);
+    bool RayClosest(const Vector3& origin, const Vector3& direction, float maxDistance, const QueryFilter& f,
+                    RaycastHit& hit);
+};
+
+} // namespace engine

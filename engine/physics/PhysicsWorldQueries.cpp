@@ -1,0 +1,370 @@
+// Queries: rays, sweeps and overlaps.
+#include "engine/physics/PhysicsWorldImpl.h"
+
+#include "engine/physics/BoxCollider.h"
+
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+void PhysicsWorld::Impl::FillHit(RaycastHit& hit, Collider* c, const Vector3& point, const Vector3& normal,
+                                 float distance, int triangle)
+{
+    hit.point = point;
+    hit.normal = normal;
+    // The convex ray test's normal wavers by tenths of a degree on long turned boxes: a box's
+    // face normal is known exactly, so take the face the point lies on.
+    if (auto* box = dynamic_cast<BoxCollider*>(c)) {
+        const Transform& t = c->transform();
+        Vector3 local = t.InverseTransformPoint(point) - box->center;
+        Vector3 half = box->size * 0.5f;
+        int axis = -1;
+        float best = -1.0f;
+        for (int i = 0; i < 3; ++i) {
+            if (half[i] <= 0.0f)
+                continue;
+            float r = std::fabs(local[i]) / half[i];
+            if (r > best) {
+                best = r;
+                axis = i;
+            }
+        }
+        if (axis >= 0) {
+            Vector3 n{};
+            n[axis] = local[axis] >= 0.0f ? 1.0f : -1.0f;
+            Vector3 exact = (t.rotation() * n).normalized();
+            if (Vector3::Dot(exact, normal) > 0.9f)
+                hit.normal = exact;
+        }
+    }
+    hit.distance = distance;
+    hit.collider = c;
+    hit.rigidbody = c->body;
+    hit.gameObject = &c->gameObject();
+    hit.transform = &c->transform();
+    hit.triangleIndex = triangle;
+}
+
+// Bullet's convex ray test misses long boxes now and then (a ground box 40,000 long is missed about
+// every other frame): rays against plain boxes are answered exactly here instead.
+bool PhysicsWorld::Impl::ExactBoxRay(const btCollisionObject* o, const btBoxShape& box, const btVector3& from,
+                                     const btVector3& to, btScalar& fraction, btVector3& worldNormal)
+{
+    const btVector3 half = box.getHalfExtentsWithMargin();
+    const btTransform& t = o->getWorldTransform();
+    const btTransform inv = t.inverse();
+    const btVector3 a = inv * from;
+    const btVector3 d = inv * to - a;
+    btScalar enter = 0, leave = 1;
+    int enterAxis = -1;
+    btScalar enterSign = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (btFabs(d[i]) < btScalar(1e-12)) {
+            if (a[i] < -half[i] || a[i] > half[i])
+                return false;
+            continue;
+        }
+        btScalar t0 = (-half[i] - a[i]) / d[i];
+        btScalar t1 = (half[i] - a[i]) / d[i];
+        btScalar sign = -1;
+        if (t0 > t1) {
+            std::swap(t0, t1);
+            sign = 1;
+        }
+        if (t0 > enter) {
+            enter = t0;
+            enterAxis = i;
+            enterSign = sign;
+        }
+        leave = std::min(leave, t1);
+        if (enter > leave)
+            return false;
+    }
+    if (enterAxis < 0)
+        return false; // starts inside: rays do not hit what they start in
+    btVector3 n(0, 0, 0);
+    n[enterAxis] = enterSign;
+    fraction = enter;
+    worldNormal = t.getBasis() * n;
+    return true;
+}
+
+// True when the object is a plain box and the callback has been given the exact answer.
+template <class Callback>
+bool PhysicsWorld::Impl::AnswerBox(Callback& cb, const btCollisionObject* o, const btVector3& from, const btVector3& to)
+{
+    const btCollisionShape* shape = o->getCollisionShape();
+    if (!shape || shape->getShapeType() != BOX_SHAPE_PROXYTYPE)
+        return false;
+    btScalar fraction;
+    btVector3 n;
+    if (ExactBoxRay(o, *static_cast<const btBoxShape*>(shape), from, to, fraction, n)) {
+        btCollisionWorld::LocalRayResult r(o, nullptr, n, fraction);
+        cb.addSingleResult(r, true);
+    }
+    return true;
+}
+
+struct PhysicsWorld::Impl::ClosestRay final : btCollisionWorld::RayResultCallback {
+    const QueryFilter* filter;
+    Collider* best = nullptr;
+    btVector3 normal{0, 0, 0};
+    int triangle = -1;
+    btVector3 rayFrom{0, 0, 0}, rayTo{0, 0, 0};
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (!filter->ObjectAllowed(o))
+            return false;
+        return !AnswerBox(const_cast<ClosestRay&>(*this), o, rayFrom, rayTo);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override
+    {
+        int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        Collider* c = ColliderAt(r.m_collisionObject, index);
+        if (!filter->Allowed(c) || r.m_hitFraction > m_closestHitFraction)
+            return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        best = c;
+        normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        triangle = c->object && !c->body ? index : -1;
+        return r.m_hitFraction;
+    }
+};
+
+struct PhysicsWorld::Impl::AllRays final : btCollisionWorld::RayResultCallback {
+    const QueryFilter* filter;
+    struct Found {
+        Collider* c;
+        float fraction;
+        btVector3 normal;
+        int triangle;
+    };
+    std::vector<Found> found;
+    btVector3 rayFrom{0, 0, 0}, rayTo{0, 0, 0};
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (!filter->ObjectAllowed(o))
+            return false;
+        return !AnswerBox(const_cast<AllRays&>(*this), o, rayFrom, rayTo);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override
+    {
+        int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        Collider* c = ColliderAt(r.m_collisionObject, index);
+        if (!filter->Allowed(c))
+            return m_closestHitFraction;
+        m_collisionObject = r.m_collisionObject;
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                         : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        int tri = c->object && !c->body ? index : -1;
+        for (auto& f : found) {
+            if (f.c == c) {
+                if (r.m_hitFraction < f.fraction)
+                    f = {c, r.m_hitFraction, n, tri};
+                return m_closestHitFraction;
+            }
+        }
+        found.push_back({c, r.m_hitFraction, n, tri});
+        return m_closestHitFraction;
+    }
+};
+
+struct PhysicsWorld::Impl::ClosestSweep final : btCollisionWorld::ConvexResultCallback {
+    const QueryFilter* filter;
+    Collider* best = nullptr;
+    btVector3 point{0, 0, 0}, normal{0, 0, 0};
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
+        return filter->ObjectAllowed(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override
+    {
+        int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        Collider* c = ColliderAt(r.m_hitCollisionObject, index);
+        if (!filter->Allowed(c) || r.m_hitFraction > m_closestHitFraction)
+            return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        best = c;
+        point = r.m_hitPointLocal;
+        normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                    : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        return r.m_hitFraction;
+    }
+};
+
+struct PhysicsWorld::Impl::Overlaps final : btCollisionWorld::ContactResultCallback {
+    const QueryFilter* filter;
+    const btCollisionObject* probe;
+    std::vector<Collider*> found;
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return o != probe && filter->ObjectAllowed(o);
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                             const btCollisionObjectWrapper* w1, int, int index1) override
+    {
+        if (cp.getDistance() > 0.0f)
+            return 0.0f;
+        bool probeFirst = w0->getCollisionObject() == probe;
+        Collider* c = probeFirst ? ColliderOfWrapper(w1, index1) : ColliderOfWrapper(w0, index0);
+        if (filter->Allowed(c) && std::find(found.begin(), found.end(), c) == found.end())
+            found.push_back(c);
+        return 0.0f;
+    }
+};
+
+// Where a ray of unlimited length may end: at the far side of everything in the world.
+bool PhysicsWorld::Impl::ClipRay(const btVector3& from, const btVector3& dir, float maxDistance, float pad,
+                                 float& length)
+{
+    btVector3 mn, mx;
+    broadphase.getBroadphaseAabb(mn, mx);
+    mn -= btVector3(pad + 1, pad + 1, pad + 1);
+    mx += btVector3(pad + 1, pad + 1, pad + 1);
+    float t0 = 0.0f, t1 = maxDistance;
+    for (int axis = 0; axis < 3; ++axis) {
+        float d = dir[axis];
+        float o = from[axis];
+        if (std::fabs(d) < 1e-12f) {
+            if (o < mn[axis] || o > mx[axis])
+                return false;
+            continue;
+        }
+        float a = (mn[axis] - o) / d;
+        float b = (mx[axis] - o) / d;
+        if (a > b)
+            std::swap(a, b);
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, b);
+        if (t0 > t1)
+            return false;
+    }
+    length = t1;
+    return length > 0.0f;
+}
+
+bool PhysicsWorld::Impl::RayClosest(const Vector3& origin, const Vector3& direction, float maxDistance,
+                                    const QueryFilter& f, RaycastHit& hit)
+{
+    Vector3 dir = direction.normalized();
+    if (dir.sqrMagnitude() == 0.0f || !(maxDistance > 0.0f))
+        return false;
+    btVector3 from = ToBt(origin);
+    float length = 0.0f;
+    if (!ClipRay(from, ToBt(dir), maxDistance, 0.0f, length))
+        return false;
+    btVector3 to = from + ToBt(dir) * length;
+    ClosestRay cb;
+    cb.filter = &f;
+    cb.rayFrom = from;
+    cb.rayTo = to;
+    // The default convex ray test is off by millimetres on turned boxes; wheels feel that.
+    cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    world.rayTest(from, to, cb);
+    if (!cb.best)
+        return false;
+    float distance = cb.m_closestHitFraction * length;
+    FillHit(hit, cb.best, origin + dir * distance, FromBt(cb.normal.normalized()), distance, cb.triangle);
+    return true;
+}
+
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
+                           LayerMask mask)
+{
+    Flush();
+    Impl::QueryFilter f;
+    f.mask = mask;
+    f.hitTriggers = queriesHitTriggers;
+    f.impl = impl.get();
+    return impl->RayClosest(origin, direction, maxDistance, f, hit);
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
+                                                 LayerMask mask)
+{
+    Flush();
+    std::vector<RaycastHit> out;
+    Vector3 dir = direction.normalized();
+    if (dir.sqrMagnitude() == 0.0f || !(maxDistance > 0.0f))
+        return out;
+    btVector3 from = ToBt(origin);
+    float length = 0.0f;
+    if (!impl->ClipRay(from, ToBt(dir), maxDistance, 0.0f, length))
+        return out;
+    Impl::QueryFilter f;
+    f.mask = mask;
+    f.hitTriggers = queriesHitTriggers;
+    f.impl = impl.get();
+    Impl::AllRays cb;
+    cb.filter = &f;
+    cb.rayFrom = from;
+    cb.rayTo = from + ToBt(dir) * length;
+    cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    impl->world.rayTest(from, from + ToBt(dir) * length, cb);
+    std::stable_sort(cb.found.begin(), cb.found.end(), [](const auto& x, const auto& y) {
+        return x.fraction != y.fraction ? x.fraction < y.fraction : x.c->serial < y.c->serial;
+    });
+    for (auto& h : cb.found) {
+        RaycastHit hit;
+        float distance = h.fraction * length;
+        Impl::FillHit(hit, h.c, origin + dir * distance, FromBt(h.normal.normalized()), distance, h.triangle);
+        out.push_back(hit);
+    }
+    return out;
+}
+
+bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,
+                              float maxDistance, LayerMask mask)
+{
+    Flush();
+    Vector3 dir = direction.normalized();
+    if (dir.sqrMagnitude() == 0.0f || !(maxDistance > 0.0f) || !(radius > 0.0f))
+        return false;
+    btVector3 from = ToBt(origin);
+    float length = 0.0f;
+    if (!impl->ClipRay(from, ToBt(dir), maxDistance, radius, length))
+        return false;
+    Impl::QueryFilter f;
+    f.mask = mask;
+    f.hitTriggers = queriesHitTriggers;
+    f.impl = impl.get();
+    Impl::ClosestSweep cb;
+    cb.filter = &f;
+    btSphereShape sphere(radius);
+    btTransform start(btQuaternion::getIdentity(), from);
+    btTransform end(btQuaternion::getIdentity(), from + ToBt(dir) * length);
+    impl->world.convexSweepTest(&sphere, start, end, cb);
+    if (!cb.best)
+        return false;
+    Impl::FillHit(hit, cb.best, FromBt(cb.point), FromBt(cb.normal.normalized()), cb.m_closestHitFraction * length, -1);
+    return true;
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float radius, LayerMask mask)
+{
+    Flush();
+    Impl::QueryFilter f;
+    f.mask = mask;
+    f.hitTriggers = queriesHitTriggers;
+    f.impl = impl.get();
+    btSphereShape sphere(std::max(radius, 1e-4f));
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+    Impl::Overlaps cb;
+    cb.filter = &f;
+    cb.probe = &probe;
+    impl->world.contactTest(&probe, cb);
+    std::sort(cb.found.begin(), cb.found.end(), [](const Collider* x, const Collider* y) { return x->serial < y->serial; });
+    return cb.found;
+}
+
+} // namespace engine

@@ -1,0 +1,244 @@
+// The step: one fixed step of the world, from the objects into Bullet and back.
+#include "engine/physics/PhysicsWorldImpl.h"
+
+#include "engine/physics/Joint.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+int Depth(const Transform& t)
+{
+    int d = 0;
+    for (const Transform* p = t.parent(); p; p = p->parent())
+        ++d;
+    return d;
+}
+
+} // namespace
+
+void PhysicsWorld::Impl::Flush()
+{
+    if (!dirty)
+        return;
+    dirty = false;
+    auto place = std::move(pendingPlace);
+    pendingPlace.clear();
+    for (Collider* c : place)
+        if (c->world == &owner && !c->placed)
+            Place(*c);
+    for (Rigidbody* rb : bodies)
+        if (rb->body && rb->shapeDirty)
+            RebuildBody(*rb);
+    for (Joint* j : joints)
+        if (!j->constraint)
+            BuildJoint(*j);
+    dirty = false;
+}
+
+void PhysicsWorld::Impl::SyncColliders()
+{
+    size_t n = colliders.size();
+    for (size_t i = 0; i < n && i < colliders.size(); ++i) {
+        Collider& c = *colliders[i];
+        if (!c.placed)
+            continue;
+        if (c.isTrigger != c.builtTrigger || c.ShapeChanged() || !(c.shapeCenter() == c.builtCenter)) {
+            Replace(c);
+            continue;
+        }
+        if (c.gameObject().layer != c.builtLayer) {
+            c.builtLayer = c.gameObject().layer;
+            RefilterCollider(c);
+        }
+        std::uint64_t version = c.transform().hierarchyVersion();
+        if (version == c.syncedVersion)
+            continue;
+        c.syncedVersion = version;
+        if (FindBodyFor(c, &owner) != c.body || !(c.transform().lossyScale() == c.builtScale)) {
+            Replace(c);
+            continue;
+        }
+        if (!c.shape)
+            continue;
+        if (c.object && !c.body) {
+            c.object->setWorldTransform(ColliderWorldTransform(c));
+            c.object->setInterpolationWorldTransform(c.object->getWorldTransform());
+            world.updateSingleAabb(c.object);
+        } else if (!c.object && c.body && c.body->body) {
+            Rigidbody& rb = *c.body;
+            btTransform local = BodyFrameFromObject(rb).inverse() * ColliderWorldTransform(c);
+            if (rb.shape && rb.shape->isCompound()) {
+                auto* compound = static_cast<btCompoundShape*>(rb.shape);
+                if (c.childIndex >= 0 && c.childIndex < compound->getNumChildShapes()) {
+                    const btTransform& old = compound->getChildTransform(c.childIndex);
+                    if (!(old.getOrigin() - local.getOrigin()).fuzzyZero() ||
+                        !(old.getBasis()[0] - local.getBasis()[0]).fuzzyZero() ||
+                        !(old.getBasis()[1] - local.getBasis()[1]).fuzzyZero())
+                        rb.shapeDirty = true; // mass and centre move with it
+                }
+            } else if (local.getOrigin().length2() > 1e-10f ||
+                       std::fabs(std::fabs(local.getRotation().w()) - 1.0f) > 1e-6f) {
+                rb.shapeDirty = true;
+            }
+        }
+    }
+}
+
+void PhysicsWorld::Impl::SyncBodies()
+{
+    for (Rigidbody* rbp : bodies) {
+        Rigidbody& rb = *rbp;
+        if (!rb.body)
+            continue;
+        if (rb.shapeDirty || rb.isKinematic != rb.appliedKinematic || rb.mass != rb.appliedMass ||
+            rb.collisionDetectionMode != rb.appliedMode)
+            RebuildBody(rb);
+        if (rb.constraints != rb.appliedConstraints)
+            ApplyFactors(rb);
+        if (rb.detectCollisions != rb.appliedDetect) {
+            rb.appliedDetect = rb.detectCollisions;
+            Refilter(rb.body);
+            for (Collider* c : rb.triggers)
+                Refilter(c->object);
+        }
+        // A body out of the world is placed afresh when it joins.
+        if (rb.body->getBroadphaseHandle() && rb.transform().hierarchyVersion() != rb.syncedVersion)
+            Teleport(rb);
+        if (rb.hasMovePosition || rb.hasMoveRotation) {
+            btTransform pose = rb.body->getWorldTransform();
+            Quaternion rot = rb.hasMoveRotation ? rb.moveRotation.normalized() : FromBt(pose.getRotation());
+            Vector3 objectPos = rb.hasMovePosition ? rb.movePosition
+                                                   : FromBt(pose.getOrigin()) - FromBt(pose.getRotation()) * rb.bodyOffset;
+            btTransform target(ToBt(rot), ToBt(objectPos + rot * rb.bodyOffset));
+            rb.body->setWorldTransform(target);
+            if (!rb.appliedKinematic)
+                rb.body->setInterpolationWorldTransform(target);
+            rb.movedThisStep = true;
+        }
+        rb.hasMovePosition = rb.hasMoveRotation = false;
+        // A touch wakes a parked body; from then on it stays awake.
+        int state = rb.body->getActivationState();
+        if (rb.userSleeping && state != ISLAND_SLEEPING)
+            rb.userSleeping = false;
+        if (!rb.userSleeping && state != DISABLE_DEACTIVATION)
+            rb.body->forceActivationState(DISABLE_DEACTIVATION);
+    }
+}
+
+void PhysicsWorld::Impl::FollowTriggers()
+{
+    for (Rigidbody* rb : bodies) {
+        for (Collider* c : rb->triggers) {
+            if (!c->object)
+                continue;
+            btTransform pose = ColliderWorldTransform(*c);
+            if (rb->movedThisStep) {
+                // Follow the body to where it is being moved.
+                btTransform bodyNow = BodyFrameFromObject(*rb);
+                pose = rb->body->getWorldTransform() * (bodyNow.inverse() * pose);
+            }
+            c->object->setWorldTransform(pose);
+        }
+    }
+}
+
+void PhysicsWorld::Impl::ApplyForces(float dt)
+{
+    btVector3 g = ToBt(owner.gravity);
+    for (Rigidbody* rbp : bodies) {
+        Rigidbody& rb = *rbp;
+        if (!rb.body || rb.appliedKinematic || rb.userSleeping) {
+            rb.ClearAdded();
+            continue;
+        }
+        btRigidBody& body = *rb.body;
+        rb.preForceVelocity = FromBt(body.getLinearVelocity());
+        rb.preForceAngularVelocity = FromBt(body.getAngularVelocity());
+        float invMass = body.getInvMass();
+        btVector3 dv = (ToBt(rb.addedForce) * invMass + ToBt(rb.addedAcceleration)) * dt +
+                       ToBt(rb.addedImpulse) * invMass + ToBt(rb.addedVelocityChange);
+        if (rb.useGravity)
+            dv += g * dt;
+        const btMatrix3x3& invI = body.getInvInertiaTensorWorld();
+        btVector3 dw = invI * (ToBt(rb.addedTorque) * dt + ToBt(rb.addedAngularImpulse)) +
+                       ToBt(rb.addedAngularAcceleration) * dt + ToBt(rb.addedAngularVelocityChange);
+        body.setLinearVelocity((body.getLinearVelocity() + dv) * body.getLinearFactor());
+        body.setAngularVelocity((body.getAngularVelocity() + dw) * body.getAngularFactor());
+        rb.ClearAdded();
+    }
+}
+
+void PhysicsWorld::Impl::ApplyDrag(float dt)
+{
+    for (Rigidbody* rbp : bodies) {
+        Rigidbody& rb = *rbp;
+        if (!rb.body || rb.appliedKinematic || rb.userSleeping)
+            continue;
+        btRigidBody& body = *rb.body;
+        btVector3 v = body.getLinearVelocity();
+        btVector3 w = body.getAngularVelocity();
+        if (rb.drag > 0.0f)
+            v *= 1.0f / (1.0f + rb.drag * dt);
+        if (rb.angularDrag > 0.0f)
+            w *= 1.0f / (1.0f + rb.angularDrag * dt);
+        float spin = w.length();
+        if (rb.maxAngularVelocity >= 0.0f && spin > rb.maxAngularVelocity)
+            w *= rb.maxAngularVelocity / spin;
+        body.setLinearVelocity(v);
+        body.setAngularVelocity(w);
+        rb.stepStartVelocity = FromBt(v);
+    }
+}
+
+void PhysicsWorld::Impl::WriteBack()
+{
+    std::vector<std::pair<int, Rigidbody*>> order;
+    order.reserve(bodies.size());
+    for (Rigidbody* rb : bodies)
+        if (rb->body && (!rb->appliedKinematic || rb->movedThisStep))
+            order.emplace_back(Depth(rb->transform()), rb);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    for (auto& [depth, rbp] : order) {
+        Rigidbody& rb = *rbp;
+        rb.movedThisStep = false;
+        const btTransform& pose = rb.body->getWorldTransform();
+        Quaternion rot = FromBt(pose.getRotation());
+        Vector3 pos = FromBt(pose.getOrigin()) - rot * rb.bodyOffset;
+        rb.transform().SetPositionAndRotation(pos, rot);
+        rb.syncedVersion = rb.transform().hierarchyVersion();
+        for (Collider* c : rb.solids)
+            c->syncedVersion = c->transform().hierarchyVersion();
+        for (Collider* c : rb.triggers)
+            c->syncedVersion = c->transform().hierarchyVersion();
+    }
+}
+
+void PhysicsWorld::Flush() { impl->Flush(); }
+
+void PhysicsWorld::FixedStep(float dt)
+{
+    if (!(dt > 0.0f))
+        return;
+    Impl& w = *impl;
+    w.stepLength = dt;
+    w.Flush();
+    w.SyncColliders();
+    w.Flush();
+    w.SyncBodies();
+    w.Flush();
+    w.FollowTriggers();
+    w.ApplyForces(dt);
+    w.RunWheels(dt);
+    w.ApplyDrag(dt);
+    w.world.stepSimulation(dt, 0, dt);
+    ++steps;
+    w.WriteBack();
+    w.Events();
+}
+
+} // namespace engine
