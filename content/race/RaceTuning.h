@@ -50,7 +50,18 @@ struct CameraTuning {
     engine::Vector3 followOffset{0.0f, 16.0f, -34.0f};
     engine::Vector3 lookAtOffset{0.0f, 4.0f, 12.0f};
     float positionDamping = 0.35f;
+    // Held while the rider is put back: higher and further back, so the drop onto the track shows.
+    engine::Vector3 standByOffset{0.0f, 26.0f, -46.0f};
+    // Watching a struck or thrown body from the side and above, in world space; it tumbles too much to
+    // follow its own axes.
+    engine::Vector3 deathOffset{22.0f, 12.0f, -26.0f};
+    engine::Vector3 yardStickOffset{34.0f, 20.0f, -14.0f};
+    float ragdollDamping = 0.6f;
+    float blendTime = 0.75f;
+    float vignetteIntensity = 0.5f;
     float farClip = 5000.0f;
+    float musicVolume = 0.35f;
+    float windStartVolume = 0.05f;
 };
 
 struct TouchTuning {

@@ -1,56 +1,131 @@
 #include "game/hud/UI_Manager.h"
 
+#include "engine/animation/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Settings.h"
+#include "engine/core/Time.h"
+#include "engine/math/Mathf.h"
 #include "engine/timing/Tween.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/progress/PlayerPrefs.h"
+#include "game/progress/PrefKeys.h"
+#include "game/race/CameraManager.h"
 #include "game/race/GameManager.h"
+#include "game/services/HapticsService.h"
+#include "platform/WebLinks.h"
+
+#include <algorithm>
+#include <string>
 
 engine::Ref<UI_Manager> UI_Manager::instance;
+
+namespace {
+
+constexpr float kCountdownDelay = 0.5f;   // scaled seconds from the scene's start to the countdown graphic
+constexpr float kCountdownLength = 3.0f;  // scaled seconds from the graphic to the start
+constexpr float kAirTimeForPulse = 2.0f;  // seconds of a jump that fill the gauge
+constexpr float kPulseScale = 1.25f;
+constexpr float kPulseHalfCycle = 0.3f;
+constexpr int kLastStage = 9;
+
+void Show(const engine::Ref<engine::GameObject>& object, bool shown)
+{
+    if (object)
+        object->SetActive(shown);
+}
+
+void SetPhysicsStepForScale(float scale)
+{
+    engine::Time::SetTimeScale(scale);
+    engine::Time::SetFixedDeltaTime(0.02f * engine::Time::timeScale());
+}
+
+} // namespace
 
 void UI_Manager::Awake()
 {
     instance = this;
+    engine::Engine& e = gameObject().engine();
+    if (levelIndicator)
+        levelIndicator->SetText(e.scenes().GetActiveScene().name());
+    rateUsURLPlayStore = e.settings().GetString("links.rateUs", rateUsURLPlayStore);
 }
 
 void UI_Manager::Start()
 {
-    DisableGameplayUi();
+    SetGameplayUi(false);
+    Show(failUI, false);
+    Show(pauseUI, false);
     ShowCountDown();
+
+    if (!PlayerPrefs::HasKey(PrefKeys::Coins))
+        PlayerPrefs::SetInt(PrefKeys::Coins, 0);
+    coins = PlayerPrefs::GetInt(PrefKeys::Coins, PrefKeys::CoinsWhenMissing);
+
+    if (GameManager::instance && PrefKeys::HasPlanetKeys(GameManager::instance->levelType)) {
+        const std::string key = PrefKeys::CheckPointKey(GameManager::instance->levelType);
+        // The race starts a stored stage outside 0..9 at the nearest one; the counter shows that stage.
+        currentCheckPoint = std::clamp(PlayerPrefs::GetInt(key, PrefKeys::CurrentCheckPointWhenMissing), 0, kLastStage);
+    }
+}
+
+void UI_Manager::FixedUpdate()
+{
+    if (coinCounter)
+        coinCounter->SetText(std::to_string(coins + collectedCoins));
+    if (levelCounter)
+        levelCounter->SetText(std::to_string(currentCheckPoint + 1));
 }
 
 void UI_Manager::ShowCountDown()
 {
     EnableGameplayUi();
-    engine::Tween::DelayedCall(gameObject(), 0.5f, [this] { EnableCountDown(); });
-    engine::Tween::DelayedCall(gameObject(), 0.5f + 3.0f, [] { GameManager::instance->StartGame(); });
+    engine::Tween::DelayedCall(gameObject(), kCountdownDelay, [this] { EnableCountDown(); });
+    engine::Tween::DelayedCall(gameObject(), kCountdownDelay + kCountdownLength, [] {
+        if (GameManager::instance)
+            GameManager::instance->StartGame();
+    });
 }
 
 void UI_Manager::EnableCountDown()
 {
-    // The countdown graphic plays its own animation once shown.
-    if (levelStartCountdown)
-        levelStartCountdown->SetActive(true);
+    if (!levelStartCountdown)
+        return;
+    levelStartCountdown->SetActive(true);
+    // Shown again while still up (a respawn during the last count), it starts over.
+    if (auto* animator = levelStartCountdown->GetComponent<engine::Animator>()) {
+        const auto& controller = animator->runtimeAnimatorController;
+        if (controller && !controller->states.empty())
+            animator->Play(controller->states[static_cast<size_t>(controller->defaultState)].name);
+    }
 }
 
 void UI_Manager::DisableCountDown()
 {
-    if (levelStartCountdown)
-        levelStartCountdown->SetActive(false);
+    Show(levelStartCountdown, false);
 }
 
 void UI_Manager::EnableGameplayUi()
 {
     DisableCountDown();
-    for (const auto& object : gameplayUi)
-        if (object)
-            object->SetActive(true);
+    SetGameplayUi(true);
 }
 
 void UI_Manager::DisableGameplayUi()
 {
+    SetGameplayUi(false);
+}
+
+void UI_Manager::SetGameplayUi(bool shown)
+{
     for (const auto& object : gameplayUi)
-        if (object)
-            object->SetActive(false);
+        Show(object, shown);
 }
 
 void UI_Manager::IncreseCoinCount()
@@ -60,36 +135,130 @@ void UI_Manager::IncreseCoinCount()
 
 void UI_Manager::UpdateProgressBar(float val)
 {
-    progressbarFill->fillAmount = val;
+    if (progressbarFill)
+        progressbarFill->fillAmount = val;
 }
 
-// The air-time text, gauge fill and pulse come with the race display.
-void UI_Manager::UpdateAirTime(float, float) {}
-void UI_Manager::CancelAirTime() {}
+void UI_Manager::UpdateAirTime(float airTime, float totalAirTime)
+{
+    if (airTimeIndicator)
+        airTimeIndicator->SetText("Air Time : " + std::to_string(static_cast<int>(totalAirTime)));
+    if (!airTimeCounter)
+        return;
+    airTimeCounter->fillAmount = engine::Mathf::Clamp01(airTime / kAirTimeForPulse);
+    if (airTime > kAirTimeForPulse && !isAirTimeStrobing) {
+        isAirTimeStrobing = true;
+        HapticsService::Vibrate(HapticFeedback::mediumImpact);
+        airTimeTween = engine::Tween::Scale(airTimeCounter->gameObject(), engine::Vector3::one() * kPulseScale,
+                                            kPulseHalfCycle)
+                           .SetLoopPingPong()
+                           .id();
+    }
+}
 
-// The reward pallet comes with the result screens.
+void UI_Manager::CancelAirTime()
+{
+    if (!engine::Tween::IsTweening(airTimeTween))
+        return;
+    engine::Tween::Cancel(airTimeTween);
+    if (airTimeCounter)
+        airTimeCounter->transform().SetLocalScale(engine::Vector3::one());
+    isAirTimeStrobing = false;
+}
+
+void UI_Manager::Pause()
+{
+    EnablePauseUI();
+    SetGameplayUi(false);
+    // The physics step is left as it is: no step runs at a scale of 0 anyway.
+    engine::Time::SetTimeScale(0.0f);
+}
+
+void UI_Manager::Resume()
+{
+    engine::Debug::Log("Res");
+    SetPhysicsStepForScale(1.0f);
+    DisablePauseUI();
+    EnableGameplayUi();
+}
+
+void UI_Manager::EnablePauseUI()
+{
+    SetGameplayUi(false);
+    Show(pauseUI, true);
+}
+
+void UI_Manager::DisablePauseUI() { Show(pauseUI, false); }
+void UI_Manager::EnableWelcomeUI() { Show(welcomeUI, true); }
+void UI_Manager::DisableWelcomeUI() { Show(welcomeUI, false); }
+void UI_Manager::ShowTutorial() { Show(tutorial, true); }
+void UI_Manager::DisableTutorial() { Show(tutorial, false); }
+
+void UI_Manager::RederectToRateUs()
+{
+    WebLinks::Open(rateUsURLPlayStore);
+}
+
+void UI_Manager::Quit()
+{
+    gameObject().engine().Quit();
+}
+
+// Result screens. For now each is a plain panel: the fail panel respawns at the last gate or replays,
+// the win panel restarts. Coins, quotes, the challenge and the rewarded ads come with the full screens.
+
+namespace {
+
+void SilenceRace()
+{
+    if (!CameraManager::instance)
+        return;
+    if (CameraManager::instance->ambientMusic)
+        CameraManager::instance->ambientMusic->enabled = false;
+    if (CameraManager::instance->windMusic)
+        CameraManager::instance->windMusic->enabled = false;
+}
+
+} // namespace
+
 void UI_Manager::EnableRewardPallet() {}
 
-// Plain panels until the result screens come.
 void UI_Manager::EnableFailUI()
 {
-    if (failUI)
-        failUI->SetActive(true);
+    SilenceRace();
+    Show(failUI, true);
+    SetGameplayUi(false);
 }
 
 void UI_Manager::DisableFailUI()
 {
-    if (failUI)
-        failUI->SetActive(false);
+    Show(failUI, false);
+    Show(zelmoaChallange, false);
 }
 
 void UI_Manager::EnableWinUI()
 {
-    if (winUI)
-        winUI->SetActive(true);
+    SilenceRace();
+    Show(winUI, true);
+    SetGameplayUi(false);
+}
+
+void UI_Manager::DisablewinUI()
+{
+    Show(zelmoaChallange, false);
+    Show(winUI, false);
 }
 
 void UI_Manager::RespawnButtonPressed()
 {
-    GameManager::instance->RepawnToLastCheckPoint();
+    if (GameManager::instance)
+        GameManager::instance->RepawnToLastCheckPoint();
+}
+
+void UI_Manager::RestartLevel()
+{
+    engine::Tween::CancelAll();
+    SetPhysicsStepForScale(1.0f);
+    engine::SceneManager& scenes = gameObject().engine().scenes();
+    scenes.LoadScene(scenes.GetActiveScene().buildIndex());
 }

@@ -82,7 +82,8 @@ TEST_F(CoinRide, ThePlayerCollectsACoinOnce)
     EXPECT_LT(engine::Vector3::Distance(effects[0]->transform().position(), expected), 1e-3f);
     Seconds(0.5);
     EXPECT_EQ(uiManager->collectedCoins, 1);
-    EXPECT_FALSE(store->HasKey("Coins")) << "only the result screens store coins";
+    // The race display creates the balance with 0 at the start; only the result screens add to it.
+    EXPECT_EQ(store->GetInt("Coins", -1), 0);
 }
 
 TEST_F(CoinRide, ABotLeavesTheCoinWhereItIs)

@@ -1,0 +1,392 @@
+#include "content/race/RaceHud.h"
+
+#include "content/race/SceneKit.h"
+#include "content/race/ScreenFollower.h"
+#include "content/race/WelcomeCard.h"
+#include "engine/animation/AnimationClip.h"
+#include "engine/animation/Animator.h"
+#include "engine/animation/AnimatorController.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Layers.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiRect.h"
+#include "game/hud/UI_Manager.h"
+
+#include <array>
+#include <functional>
+#include <string>
+
+namespace content {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Transform;
+using engine::Vector2;
+using engine::Vector3;
+namespace Layer = engine::Layer;
+
+namespace {
+
+// The display's palette and sizes, in canvas units of the 1080×1920 reference.
+namespace Style {
+constexpr Color kInk = Color::FromRGB(0x10202E);            // outlines and dark text
+constexpr Color kGlass = Color::FromRGB(0x0B1A28, 0.55f);   // translucent backs of the top bar
+constexpr Color kDim = Color::FromRGB(0x04080C, 0.62f);     // behind the panels
+constexpr Color kCard = Color::FromRGB(0x1B3A57, 0.97f);
+constexpr Color kCardEdge = Color::FromRGB(0x6EC6FF);
+constexpr Color kWhite = Color::white();
+constexpr Color kGold = Color::FromRGB(0xFFC928);
+constexpr Color kGoldDeep = Color::FromRGB(0xE59A00);
+constexpr Color kGreen = Color::FromRGB(0x55D13B);
+constexpr Color kGreenDeep = Color::FromRGB(0x2E9E2A);
+constexpr Color kBlue = Color::FromRGB(0x2F8FE8);
+constexpr Color kOrange = Color::FromRGB(0xFF8A1F);
+constexpr Color kRed = Color::FromRGB(0xE8463A);
+constexpr Color kSlate = Color::FromRGB(0x5A6B7D);
+constexpr Color kTrack = Color::FromRGB(0x0B1A28, 0.6f);
+
+constexpr float kTopMargin = 56.0f;
+constexpr float kSideMargin = 44.0f;
+constexpr float kTopRow = 128.0f;      // height of the pause button and the coin pill
+constexpr float kBarY = -270.0f;       // progress bar's centre from the top
+constexpr float kBarWidth = 700.0f;
+constexpr float kBarHeight = 46.0f;
+constexpr float kBadge = 120.0f;
+constexpr float kGaugeSize = 150.0f;
+constexpr float kGaugeAbove = 11.0f;   // world units over the rider's root
+constexpr float kOutline = 7.0f;
+constexpr float kButtonWidth = 640.0f;
+constexpr float kButtonHeight = 136.0f;
+} // namespace Style
+
+GameObject& UiObject(const std::string& name, Transform* parent)
+{
+    auto& go = Child(name, parent, {}, Layer::UI);
+    go.AddComponent<engine::UiRect>();
+    return go;
+}
+
+engine::UiRect& RectOf(GameObject& go) { return *go.GetComponent<engine::UiRect>(); }
+
+engine::Image& Shape(const std::string& name, Transform* parent, Vector2 anchor, Vector2 position, Vector2 size,
+                     const Color& color, engine::ImageShape shape = engine::ImageShape::RoundedRectangle,
+                     float corner = 24.0f)
+{
+    auto& go = UiObject(name, parent);
+    RectOf(go).SetAnchored(anchor, position, size);
+    auto& image = go.AddComponent<engine::Image>();
+    image.color = color;
+    image.shape = shape;
+    image.cornerRadius = corner;
+    image.raycastTarget = false; // the race display never takes a press from the rider
+    return image;
+}
+
+engine::Image& Stretch(const std::string& name, Transform* parent, const Color& color, float inset = 0.0f)
+{
+    auto& go = UiObject(name, parent);
+    RectOf(go).SetStretch(inset, inset, inset, inset);
+    auto& image = go.AddComponent<engine::Image>();
+    image.color = color;
+    image.raycastTarget = false;
+    return image;
+}
+
+engine::Text& Label(const std::string& name, Transform* parent, Vector2 anchor, Vector2 position, Vector2 size,
+                    const std::string& text, float fontSize, const Color& color = Style::kWhite,
+                    engine::TextAlignment alignment = engine::TextAlignment::Center, float outline = Style::kOutline)
+{
+    auto& go = UiObject(name, parent);
+    RectOf(go).SetAnchored(anchor, position, size);
+    auto& label = go.AddComponent<engine::Text>();
+    label.text = text;
+    label.fontSize = fontSize;
+    label.fontStyle = engine::FontStyle::Bold;
+    label.color = color;
+    label.alignment = alignment;
+    label.outlineColor = Style::kInk;
+    label.outlineWidth = outline;
+    label.enableWordWrapping = false;
+    return label;
+}
+
+// A pill button with a bold caption and a darker lip under it, calling `onClick`.
+engine::Button& PillButton(const std::string& name, Transform* parent, Vector2 position, const std::string& caption,
+                           const Color& face, const Color& lip, std::function<void()> onClick)
+{
+    Shape(name + "Lip", parent, {0.5f, 0.5f}, position + Vector2(0, -10), {Style::kButtonWidth, Style::kButtonHeight}, lip,
+          engine::ImageShape::RoundedRectangle, Style::kButtonHeight * 0.5f);
+    auto& image = Shape(name, parent, {0.5f, 0.5f}, position, {Style::kButtonWidth, Style::kButtonHeight}, face,
+                        engine::ImageShape::RoundedRectangle, Style::kButtonHeight * 0.5f);
+    image.raycastTarget = true;
+    auto& button = image.gameObject().AddComponent<engine::Button>();
+    button.onClick += std::move(onClick);
+    auto& text = Label("Caption", &image.transform(), {0.5f, 0.5f}, {0, 4}, {Style::kButtonWidth, Style::kButtonHeight},
+                       caption, 64, Style::kWhite, engine::TextAlignment::Center, 6);
+    RectOf(text.gameObject()).SetStretch();
+    return button;
+}
+
+// A dimmed screen with a rounded card in the middle; returns the card. The dim takes every press, so
+// nothing behind a panel reacts while it is up.
+engine::Image& PanelCard(const std::string& name, Transform* parent, Vector2 size, GameObject*& root)
+{
+    auto& dim = Stretch(name, parent, Style::kDim);
+    dim.raycastTarget = true;
+    root = &dim.gameObject();
+    Shape("Edge", &dim.transform(), {0.5f, 0.5f}, {0, 0}, size + Vector2(16, 16), Style::kCardEdge,
+          engine::ImageShape::RoundedRectangle, 64);
+    return Shape("Card", &dim.transform(), {0.5f, 0.5f}, {0, 0}, size, Style::kCard, engine::ImageShape::RoundedRectangle,
+                 56);
+}
+
+UI_Manager& Manager() { return *UI_Manager::instance; }
+
+// Top-left: the round pause button with its two bars.
+void BuildPauseButton(Transform* canvas, UI_Manager& manager)
+{
+    auto& button = Shape("PauseButton", canvas, {0, 1}, {Style::kSideMargin, -Style::kTopMargin},
+                         {Style::kTopRow, Style::kTopRow}, Style::kGlass, engine::ImageShape::Circle);
+    button.raycastTarget = true;
+    button.gameObject().AddComponent<engine::Button>().onClick += [] { Manager().Pause(); };
+    for (float x : {-17.0f, 17.0f})
+        Shape("Bar", &button.transform(), {0.5f, 0.5f}, {x, 0}, {20, 56}, Style::kWhite,
+              engine::ImageShape::RoundedRectangle, 6);
+    manager.gameplayUi.emplace_back(&button.gameObject());
+}
+
+// Top-right: the coin pill, a gold coin and the count.
+void BuildCoinCounter(Transform* canvas, UI_Manager& manager)
+{
+    auto& pill = Shape("CoinPill", canvas, {1, 1}, {-Style::kSideMargin, -Style::kTopMargin}, {330, Style::kTopRow},
+                       Style::kGlass, engine::ImageShape::RoundedRectangle, Style::kTopRow * 0.5f);
+    auto& coin = Shape("Coin", &pill.transform(), {0, 0.5f}, {14, 0}, {100, 100}, Style::kGoldDeep,
+                       engine::ImageShape::Circle);
+    Shape("Face", &coin.transform(), {0.5f, 0.5f}, {0, 3}, {80, 80}, Style::kGold, engine::ImageShape::Circle);
+    Label("Mark", &coin.transform(), {0.5f, 0.5f}, {0, 2}, {80, 80}, "C", 54, Style::kGoldDeep,
+          engine::TextAlignment::Center, 0);
+    manager.coinCounter = &Label("CoinCounter", &pill.transform(), {1, 0.5f}, {-34, 2}, {190, 110}, "0", 68,
+                                 Style::kWhite, engine::TextAlignment::Right);
+    manager.gameplayUi.emplace_back(&pill.gameObject());
+}
+
+// The scene's name over the bar, the bar between the stage badge and the gate, the air time under it.
+void BuildProgress(Transform* canvas, UI_Manager& manager)
+{
+    auto& group = UiObject("Progress", canvas);
+    RectOf(group).SetAnchored({0.5f, 1}, {0, Style::kBarY}, {Style::kBarWidth + 2 * Style::kBadge, 300});
+
+    manager.levelIndicator = &Label("LevelIndicator", &group.transform(), {0.5f, 0.5f}, {0, 100}, {800, 80}, "", 58);
+
+    auto& track = Shape("ProgressBar", &group.transform(), {0.5f, 0.5f}, {0, 0},
+                        {Style::kBarWidth + 12, Style::kBarHeight + 12}, Style::kInk, engine::ImageShape::RoundedRectangle,
+                        (Style::kBarHeight + 12) * 0.5f);
+    Stretch("Back", &track.transform(), Style::kTrack, 6).shape = engine::ImageShape::RoundedRectangle;
+    auto& fill = Stretch("Fill", &track.transform(), Style::kGreen, 6);
+    fill.shape = engine::ImageShape::RoundedRectangle;
+    fill.cornerRadius = Style::kBarHeight * 0.5f;
+    fill.type = engine::ImageType::Filled;
+    fill.fillMethod = engine::FillMethod::Horizontal;
+    fill.fillAmount = 0.0f;
+    manager.progressbarFill = &fill;
+
+    // Stage badge on the left end, the gate (a flag) on the right.
+    const float end = Style::kBarWidth * 0.5f + Style::kBadge * 0.35f;
+    auto& stageRing = Shape("StageBadge", &group.transform(), {0.5f, 0.5f}, {-end, 0}, {Style::kBadge, Style::kBadge},
+                            Style::kInk, engine::ImageShape::Circle);
+    Shape("Face", &stageRing.transform(), {0.5f, 0.5f}, {0, 0}, {Style::kBadge - 16, Style::kBadge - 16},
+          Style::kGreenDeep, engine::ImageShape::Circle);
+    manager.levelCounter = &Label("LevelCounter", &stageRing.transform(), {0.5f, 0.5f}, {0, 3},
+                                  {Style::kBadge, Style::kBadge}, "1", 64);
+    auto& gateRing = Shape("GateBadge", &group.transform(), {0.5f, 0.5f}, {end, 0}, {Style::kBadge, Style::kBadge},
+                           Style::kInk, engine::ImageShape::Circle);
+    Shape("Face", &gateRing.transform(), {0.5f, 0.5f}, {0, 0}, {Style::kBadge - 16, Style::kBadge - 16}, Style::kWhite,
+          engine::ImageShape::Circle);
+    Shape("Pole", &gateRing.transform(), {0.5f, 0.5f}, {-16, -4}, {8, 64}, Style::kInk, engine::ImageShape::Rectangle);
+    for (int row = 0; row < 2; ++row)
+        for (int col = 0; col < 3; ++col) {
+            const bool dark = (row + col) % 2 == 0;
+            Shape("Check", &gateRing.transform(), {0.5f, 0.5f},
+                  {-4.0f + 12.0f * static_cast<float>(col), 20.0f - 12.0f * static_cast<float>(row)}, {12, 12},
+                  dark ? Style::kInk : Style::kWhite, engine::ImageShape::Rectangle);
+        }
+
+    manager.airTimeIndicator = &Label("AirTimeIndicator", &group.transform(), {0.5f, 0.5f}, {0, -92}, {700, 70},
+                                      "Air Time : 0", 50, Style::kGold);
+    manager.gameplayUi.emplace_back(&group);
+}
+
+// The gauge over the rider: a ring that fills over the first two seconds of a jump, "AIR" inside.
+void BuildAirTimeGauge(Transform* canvas, engine::Canvas& canvasComponent, UI_Manager& manager, GameObject& player)
+{
+    auto& holder = UiObject("AirTimeGaugeHolder", canvas);
+    RectOf(holder).SetAnchored({0, 0}, {540, 1100}, {Style::kGaugeSize, Style::kGaugeSize});
+    auto& follower = holder.AddComponent<ScreenFollower>();
+    follower.target = &player.transform();
+    follower.worldOffset = {0, Style::kGaugeAbove, 0};
+    follower.canvasOffset = {0, Style::kGaugeSize * 0.5f};
+    follower.canvas = &canvasComponent;
+
+    auto& gauge = Shape("AirTimeGauge", &holder.transform(), {0.5f, 0.5f}, {0, 0},
+                        {Style::kGaugeSize, Style::kGaugeSize}, Style::kGold, engine::ImageShape::Circle);
+    gauge.type = engine::ImageType::Filled;
+    gauge.fillMethod = engine::FillMethod::Radial360;
+    gauge.fillOrigin = 2; // from the top, clockwise
+    gauge.fillAmount = 0.0f;
+    Shape("Hole", &gauge.transform(), {0.5f, 0.5f}, {0, 0}, {Style::kGaugeSize - 34, Style::kGaugeSize - 34},
+          Style::kGlass, engine::ImageShape::Circle);
+    Label("Air", &gauge.transform(), {0.5f, 0.5f}, {0, 2}, {Style::kGaugeSize, 60}, "AIR", 40, Style::kWhite,
+          engine::TextAlignment::Center, 5);
+    gauge.gameObject().SetActive(false); // the rider shows it on take-off
+
+    manager.airTimeCounter = &gauge;
+    manager.gameplayUi.emplace_back(&holder);
+}
+
+// 3, 2, 1, GO! inside the three seconds before the start: each step pops in large and settles.
+void BuildCountdown(Transform* canvas, UI_Manager& manager)
+{
+    struct Step {
+        const char* text;
+        Color color;
+    };
+    const std::array<Step, 4> steps = {{{"3", Style::kRed}, {"2", Style::kOrange}, {"1", Style::kGold},
+                                        {"GO!", Style::kGreen}}};
+    constexpr float kStep = 0.75f;   // seconds each number stays
+    constexpr float kGoLength = 1.1f; // GO! stays on past the start a little
+    constexpr float kPop = 0.18f;
+
+    auto& countdown = UiObject("Countdown", canvas);
+    RectOf(countdown).SetAnchored({0.5f, 0.5f}, {0, 140}, {900, 500});
+    auto clip = std::make_shared<engine::AnimationClip>("Countdown");
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const float on = kStep * static_cast<float>(i);
+        const float off = on + (i + 1 == steps.size() ? kGoLength : kStep);
+        auto& text = Label(steps[i].text, &countdown.transform(), {0.5f, 0.5f}, {0, 0}, {900, 500}, steps[i].text,
+                           i + 1 == steps.size() ? 250.0f : 330.0f, steps[i].color, engine::TextAlignment::Center, 14);
+        text.gameObject().SetActive(false);
+        const std::string path = steps[i].text;
+        if (i > 0)
+            clip->AddActiveKey(path, 0.0f, false);
+        clip->AddActiveKey(path, on, true);
+        clip->AddActiveKey(path, off, false);
+        clip->AddScaleKey(path, on, Vector3::one() * 1.9f);
+        clip->AddScaleKey(path, on + kPop, Vector3::one() * 0.94f);
+        clip->AddScaleKey(path, on + kPop * 1.6f, Vector3::one());
+        clip->AddScaleKey(path, off - 0.12f, Vector3::one());
+        clip->AddScaleKey(path, off, Vector3::one() * 0.7f);
+    }
+    auto controller = std::make_shared<engine::AnimatorController>("CountdownController");
+    controller->AddState("Count", clip, false);
+    countdown.AddComponent<engine::Animator>().SetController(controller);
+    countdown.SetActive(false);
+    manager.levelStartCountdown = &countdown;
+}
+
+// Under the top bar while the countdown runs: a greeting and the two moves.
+void BuildWelcome(Transform* canvas, UI_Manager& manager)
+{
+    auto& card = Shape("WelcomeUI", canvas, {0.5f, 0}, {0, 230}, {900, 300}, Style::kGlass,
+                       engine::ImageShape::RoundedRectangle, 48);
+    Label("Title", &card.transform(), {0.5f, 1}, {0, -28}, {860, 90}, "READY, RIDER?", 66, Style::kGold);
+    Label("Steer", &card.transform(), {0.5f, 0}, {0, 104}, {860, 64}, "Hold and drag to steer", 46);
+    Label("Dive", &card.transform(), {0.5f, 0}, {0, 36}, {860, 64}, "Hold in the air to dive", 46);
+    card.gameObject().SetActive(false);
+    manager.welcomeUI = &card.gameObject();
+}
+
+// The how-to-play card, opened from the pause panel.
+void BuildTutorial(Transform* canvas, UI_Manager& manager)
+{
+    GameObject* root = nullptr;
+    auto& card = PanelCard("Tutorial", canvas, {900, 1120}, root);
+    Label("Title", &card.transform(), {0.5f, 1}, {0, -100}, {860, 110}, "HOW TO RIDE", 88, Style::kGold);
+    struct Row {
+        const char* head;
+        const char* line;
+    };
+    const std::array<Row, 4> rows = {{{"STEER", "Hold and drag left or right"},
+                                      {"DIVE", "Hold in the air after a second"},
+                                      {"FLY", "Jumps over 2 s flip you and boost"},
+                                      {"GATES", "Pass a gate to save your stage"}}};
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const float y = 290.0f - 150.0f * static_cast<float>(i);
+        Label("Head", &card.transform(), {0.5f, 0.5f}, {0, y + 30}, {800, 60}, rows[i].head, 54, Style::kCardEdge);
+        Label("Line", &card.transform(), {0.5f, 0.5f}, {0, y - 26}, {860, 56}, rows[i].line, 42, Style::kWhite,
+              engine::TextAlignment::Center, 4);
+    }
+    PillButton("GotItButton", &card.transform(), {0, -430}, "GOT IT", Style::kGreen, Style::kGreenDeep,
+               [] { Manager().DisableTutorial(); });
+    root->SetActive(false);
+    manager.tutorial = root;
+}
+
+void BuildPausePanel(Transform* canvas, UI_Manager& manager)
+{
+    GameObject* root = nullptr;
+    auto& card = PanelCard("PauseUI", canvas, {820, 1080}, root);
+    Label("Title", &card.transform(), {0.5f, 1}, {0, -110}, {760, 120}, "PAUSED", 104, Style::kWhite);
+    PillButton("ResumeButton", &card.transform(), {0, 220}, "RESUME", Style::kGreen, Style::kGreenDeep,
+               [] { Manager().Resume(); });
+    PillButton("TutorialButton", &card.transform(), {0, 40}, "HOW TO RIDE", Style::kBlue, Style::kSlate,
+               [] { Manager().ShowTutorial(); });
+    PillButton("RateUsButton", &card.transform(), {0, -140}, "RATE US", Style::kOrange, Style::kGoldDeep,
+               [] { Manager().RederectToRateUs(); });
+    PillButton("QuitButton", &card.transform(), {0, -320}, "QUIT", Style::kRed, Style::kSlate, [] { Manager().Quit(); });
+    root->SetActive(false);
+    manager.pauseUI = root;
+}
+
+// Plain result panels until the full result screens arrive: respawn or replay after a crash, restart at
+// the finish.
+void BuildResultPanels(Transform* canvas, UI_Manager& manager)
+{
+    GameObject* failRoot = nullptr;
+    auto& fail = PanelCard("FailUI", canvas, {820, 760}, failRoot);
+    Label("Title", &fail.transform(), {0.5f, 1}, {0, -110}, {760, 120}, "CRASHED!", 104, Style::kRed);
+    Label("Line", &fail.transform(), {0.5f, 1}, {0, -210}, {760, 60}, "Back on the bike at the last gate?", 42);
+    PillButton("RespawnButton", &fail.transform(), {0, -20}, "RESPAWN", Style::kGreen, Style::kGreenDeep,
+               [] { Manager().RespawnButtonPressed(); });
+    PillButton("ReplayButton", &fail.transform(), {0, -200}, "REPLAY", Style::kBlue, Style::kSlate,
+               [] { Manager().RestartLevel(); });
+    failRoot->SetActive(false);
+    manager.failUI = failRoot;
+
+    GameObject* winRoot = nullptr;
+    auto& win = PanelCard("WinUI", canvas, {820, 640}, winRoot);
+    Label("Title", &win.transform(), {0.5f, 1}, {0, -110}, {760, 120}, "FINISH!", 110, Style::kGold);
+    Label("Line", &win.transform(), {0.5f, 1}, {0, -210}, {760, 60}, "You rode the whole planet", 42);
+    PillButton("RestartButton", &win.transform(), {0, -110}, "RESTART", Style::kGreen, Style::kGreenDeep,
+               [] { Manager().RestartLevel(); });
+    winRoot->SetActive(false);
+    manager.winUI = winRoot;
+}
+
+} // namespace
+
+UI_Manager& BuildRaceHud(GameObject& player)
+{
+    auto& hud = GameObject::Create("RaceHud");
+    hud.layer = Layer::UI;
+    auto& canvas = hud.AddComponent<engine::Canvas>();
+    auto& manager = hud.AddComponent<UI_Manager>();
+    Transform* root = &hud.transform();
+
+    // Drawn in this order: the display, then the countdown, then the panels over it.
+    BuildAirTimeGauge(root, canvas, manager, player);
+    BuildProgress(root, manager);
+    BuildPauseButton(root, manager);
+    BuildCoinCounter(root, manager);
+    BuildWelcome(root, manager);
+    BuildCountdown(root, manager);
+    BuildTutorial(root, manager);
+    BuildPausePanel(root, manager);
+    BuildResultPanels(root, manager);
+    hud.AddComponent<WelcomeCard>();
+    return manager;
+}
+
+} // namespace content
