@@ -164,7 +164,7 @@ TEST_F(RaceHud, TheGaugeFillsOverTwoSecondsAndPulsesOnceAboveThem)
         uiManager->UpdateAirTime(s.airTime, 0.0f);
         EXPECT_FLOAT_EQ(uiManager->airTimeCounter->fillAmount, s.fill);
         EXPECT_EQ(uiManager->isAirTimeStrobing, s.pulsing);
-        EXPECT_EQ(log.Count("Haptic"), s.vibrations);
+        EXPECT_EQ(log.Count("Haptics: medium impact"), s.vibrations);
         if (s.pulsing && firstTween == 0)
             firstTween = uiManager->airTimeTween;
         if (s.pulsing) {
@@ -201,7 +201,7 @@ TEST_F(RaceHud, TheGaugeFillsOverTwoSecondsAndPulsesOnceAboveThem)
     uiManager->UpdateAirTime(2.1f, 0.0f);
     EXPECT_TRUE(uiManager->isAirTimeStrobing);
     EXPECT_NE(uiManager->airTimeTween, firstTween);
-    EXPECT_EQ(log.Count("Haptic 2"), 2) << "one medium impact per long jump";
+    EXPECT_EQ(log.Count("Haptics: medium impact"), 2) << "one medium impact per long jump";
 }
 
 TEST_F(RaceHud, ARidersFlightOfTwoSecondsPulsesTheGaugeWithOneVibration)
@@ -222,7 +222,7 @@ TEST_F(RaceHud, ARidersFlightOfTwoSecondsPulsesTheGaugeWithOneVibration)
     Frames(1); // the display hears of the tick in the rider's next frame
     EXPECT_TRUE(uiManager->isAirTimeStrobing);
     Seconds(1.0);
-    EXPECT_EQ(log.Count("Haptic 2"), 1);
+    EXPECT_EQ(log.Count("Haptics: medium impact"), 1);
     player.transform().SetPosition({0, 5, player.transform().position().z});
     Frames(2);
     EXPECT_FALSE(uiManager->isAirTimeStrobing);
