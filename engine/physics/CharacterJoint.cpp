@@ -27,6 +27,8 @@ btTypedConstraint* CharacterJoint::CreateConstraint(btRigidBody& a, btRigidBody*
     // Bullet twists about x, swings about z (span 1) and y (span 2): y is our swing axis.
     float twist = (highTwistLimit.limit - lowTwistLimit.limit) * 0.5f;
     cone->setLimit(Span(swing2Limit.limit), Span(swing1Limit.limit), Span(twist), 1.0f, 0.3f, 1.0f);
+    // Limbs of a body thrown hard into the ground hold together only with more passes than the default.
+    cone->setOverrideNumSolverIterations(40);
     return cone;
 }
 

@@ -1,0 +1,112 @@
+#include "ContentFixture.h"
+
+#include "content/Content.h"
+#include "content/race/GreenObstacles.h"
+#include "content/race/TrackLayout.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Layers.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/race/GameManager.h"
+#include "game/race/Player_Manger.h"
+#include "game/race/RagdollManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using contenttest::ContentFixture;
+using engine::Vector3;
+
+class GreenPlanetCrash : public ContentFixture {
+protected:
+    void Load()
+    {
+        engine.scenes().SetBuildList(content::RaceBuildList({}));
+        ASSERT_TRUE(engine.scenes().LoadScene(2));
+        manager = GameManager::instance.get();
+        player = manager->player->GetComponent<Player_Manger>();
+        Frames(static_cast<int>(4.0 * 60)); // past the countdown
+        ASSERT_TRUE(player->canRun);
+    }
+
+    // Watches a ragdoll for a while: lowest point against the track's surface, the worst drift of a
+    // limb from where its joint holds it, the fastest body.
+    struct Watch {
+        float lowestAboveGround = 1e9f;
+        float worstJointDrift = 0.0f;
+        float fastest = 0.0f;
+    };
+    Watch WatchRagdoll(RagdollManager& ragdoll, double seconds)
+    {
+        const auto& layout = content::GreenTrackLayout();
+        std::vector<Vector3> rest;
+        for (const auto& body : ragdoll.rigidbodies)
+            rest.push_back(body->transform().localPosition());
+        Watch w;
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+            Frames(1);
+            for (size_t b = 0; b < ragdoll.rigidbodies.size(); ++b) {
+                engine::Rigidbody& body = *ragdoll.rigidbodies[b];
+                const Vector3 p = body.transform().position();
+                w.lowestAboveGround = std::min(w.lowestAboveGround, p.y - layout.SurfaceHeight(p.x, p.z));
+                w.fastest = std::max(w.fastest, body.velocity().magnitude());
+                if (b > 0) {
+                    float d = Vector3::Distance(body.transform().localPosition(), rest[b]);
+                    w.worstJointDrift = std::max(w.worstJointDrift, d);
+                }
+            }
+        }
+        return w;
+    }
+    GameManager* manager = nullptr;
+    Player_Manger* player = nullptr;
+};
+
+TEST_F(GreenPlanetCrash, AStruckRiderFallsLikeABodyAndStaysOnTheGround)
+{
+    Load();
+    RagdollManager& ragdoll = *player->ragdollManager;
+    player->GotStruchByObstracle();
+    const Watch w = WatchRagdoll(ragdoll, 6.0);
+    EXPECT_GT(w.lowestAboveGround, -0.3f) << "no limb sinks into the ground";
+    EXPECT_LT(w.worstJointDrift, 0.3f) << "no limb leaves its joint";
+    EXPECT_LT(w.fastest, 60.0f) << "nothing flies off";
+    EXPECT_LT(ragdoll.hips->velocity().magnitude(), 1.0f) << "stiff: it lies still";
+}
+
+TEST_F(GreenPlanetCrash, TheHardestFinishThrowNeitherTunnelsNorTearsTheBodyApart)
+{
+    Load();
+    RagdollManager& ragdoll = *player->ragdollManager;
+    player->totalAirTime = 60.0f; // 350 / 1.7: about 206 units a second
+    player->ThrowPlayer();
+    const Watch w = WatchRagdoll(ragdoll, 5.0);
+    EXPECT_GT(w.lowestAboveGround, -0.5f);
+    EXPECT_LT(w.worstJointDrift, 0.8f) << "a leg 1.8 long gives a little as it slams into a ramp at 170";
+    EXPECT_LT(w.fastest, 260.0f);
+}
+
+TEST_F(GreenPlanetCrash, ObstaclesStandOnPlainRunningGroundClearOfTheGates)
+{
+    const auto& layout = content::GreenTrackLayout();
+    auto obstacles = content::PlaceGreenObstacles(layout, nullptr);
+    EXPECT_GE(obstacles.size(), 24u) << "a few dozen";
+    for (const auto& o : obstacles) {
+        const Vector3 p = o->transform().position();
+        EXPECT_EQ(o->layer, engine::Layer::Obstracle);
+        ASSERT_NE(o->GetComponent<engine::Collider>(), nullptr);
+        EXPECT_FALSE(o->GetComponent<engine::Collider>()->isTrigger);
+        EXPECT_EQ(layout.SegmentAt(p.z)->kind, content::ProfileSegment::Kind::Run) << o->name;
+        EXPECT_NEAR(p.y, layout.SurfaceHeight(p.x, p.z), 0.01f);
+        EXPECT_LT(std::abs(p.x), layout.bermStart);
+        for (float gate : layout.stageEndZ)
+            EXPECT_FALSE(p.z > gate - 80.0f && p.z < gate + 250.0f) << o->name << " by the gate at " << gate;
+    }
+}
+
+} // namespace
