@@ -17,7 +17,8 @@ void SpawnnedObstracleAgent::OnEnable()
 {
     transform().SetLocalScale(Vector3::zero());
     engine::Tween::Scale(gameObject(), {scale, scale, scale}, kGrowTime);
-    engine::Tween::DelayedCall(gameObject(), kLifetime, [this] {
+    // A named call counts from this frame's clock; it runs on while the obstacle is hidden meanwhile.
+    Invoke("ReturnToPool", kLifetime, [this] {
         // A template stored active runs one cycle at creation too; the pool still holds it once.
         if (spawner) {
             auto& pool = spawner->spawnnedObstracles;
