@@ -1,11 +1,42 @@
 #include "app/CommandLine.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 
 namespace app {
+
+bool ParseFiniteDouble(const std::string& text, double& out)
+{
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0])))
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    double v = std::strtod(text.c_str(), &end);
+    // Subnormal numbers come with ERANGE yet are numbers all the same; only a result that underflowed
+    // to zero or overflowed is out of range.
+    bool inRange = errno == 0 || (errno == ERANGE && v != 0.0 && std::isfinite(v));
+    if (!inRange || *end != '\0' || !std::isfinite(v))
+        return false;
+    out = v;
+    return true;
+}
+
+bool ParseFiniteFloat(const std::string& text, float& out)
+{
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0])))
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    float v = std::strtof(text.c_str(), &end);
+    bool inRange = errno == 0 || (errno == ERANGE && v != 0.0f && std::isfinite(v));
+    if (!inRange || *end != '\0' || !std::isfinite(v))
+        return false;
+    out = v;
+    return true;
+}
 
 namespace {
 
@@ -24,15 +55,7 @@ bool ParseInt(const std::string& text, long long min, long long max, long long& 
 
 bool ParseDouble(const std::string& text, double& out)
 {
-    if (text.empty())
-        return false;
-    char* end = nullptr;
-    errno = 0;
-    double v = std::strtod(text.c_str(), &end);
-    if (errno != 0 || *end != '\0' || !std::isfinite(v))
-        return false;
-    out = v;
-    return true;
+    return ParseFiniteDouble(text, out);
 }
 
 bool ParseSize(const std::string& text, int& w, int& h)
@@ -53,10 +76,9 @@ bool ParseSize(const std::string& text, int& w, int& h)
 const char* UsageLine()
 {
     return "usage: downhill [--headless --frames N [--dt S] [--seed N] [--autopilot] [--autopilot-crash] [--input FILE]] "
-           "[--scene N] "
-           "[--legacy] [--prefs PATH] [--config PATH] [--log PATH] [--window WxH] [--gles] [--screenshot FILE "
-           "--frames N] [--stats] | downhill [--prefs PATH] prefs dump | get KEY | set KEY VALUE [--int|--float|--string] "
-           "| delete KEY";
+           "[--scene N] [--legacy] [--prefs PATH] [--config PATH] [--log PATH|-] [--verbose] [--window WxH] [--gles] "
+           "[--screenshot FILE --frames N] [--stats] | downhill [--prefs PATH] prefs dump [--json] | get KEY | "
+           "set KEY VALUE [--int|--float|--string] | delete KEY (-- ends the options)";
 }
 
 const char* HelpText()
@@ -73,7 +95,10 @@ const char* HelpText()
            "  downhill --window WxH [--gles]   window size (default 540x960), GLES 3.0 context\n"
            "  downhill --stats                 print frame-time statistics at exit\n"
            "  downhill --prefs PATH --config PATH --log PATH   store, settings and log files\n"
-           "  downhill prefs dump | get KEY | set KEY VALUE [--int|--float|--string] | delete KEY\n";
+           "  downhill --verbose               every debug line on the terminal too (--log - : the log\n"
+           "                                   on standard output instead of a file)\n"
+           "  downhill prefs dump [--json] | get KEY | set KEY VALUE [--int|--float|--string] | delete KEY\n"
+           "                                   -- ends the options: prefs get -- --odd-key\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args)
@@ -95,6 +120,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args)
         std::string v;
         if (a == "prefs")
             break;
+        if (a == "--") {
+            // Only the prefs tool takes words after the options.
+            ++i;
+            if (i < args.size() && args[i] != "prefs") {
+                r.error = "unexpected '" + args[i] + "' after --";
+                return r;
+            }
+            break;
+        }
         if (a == "--headless") {
             o.headless = true;
         } else if (a == "--autopilot") {
@@ -108,6 +142,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args)
             o.stats = true;
         } else if (a == "--gles") {
             o.gles = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--frames") {
@@ -181,16 +217,22 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args)
         }
         const std::string verb = args[i++];
         std::vector<std::string> rest;
+        bool optionsEnded = false;
         for (; i < args.size(); ++i) {
             const std::string& a = args[i];
-            if (a == "--int")
+            bool option = !optionsEnded && a.size() > 2 && a.rfind("--", 0) == 0;
+            if (!optionsEnded && a == "--")
+                optionsEnded = true;
+            else if (option && a == "--int" && verb == "set")
                 o.prefsKind = PrefsValueKind::Int;
-            else if (a == "--float")
+            else if (option && a == "--float" && verb == "set")
                 o.prefsKind = PrefsValueKind::Float;
-            else if (a == "--string")
+            else if (option && a == "--string" && verb == "set")
                 o.prefsKind = PrefsValueKind::String;
-            else if (a.size() > 2 && a.rfind("--", 0) == 0 && verb != "set")
-                return r.error = "unknown option '" + a + "'", r;
+            else if (option && a == "--json" && verb == "dump")
+                o.prefsJson = true;
+            else if (option)
+                return r.error = "unknown option '" + a + "' for prefs " + verb + " (put -- before a key or value that starts with --)", r;
             else
                 rest.push_back(a);
         }

@@ -27,12 +27,14 @@ struct Options {
     int windowHeight = 960;
     bool gles = false;
     bool stats = false;
+    bool verbose = false;
     bool help = false;
 
     PrefsAction prefsAction = PrefsAction::None;
     PrefsValueKind prefsKind = PrefsValueKind::Int;
     std::string prefsKey;
     std::string prefsValue;
+    bool prefsJson = false; // dump as one JSON object a line
 };
 
 struct ParseResult {
@@ -43,6 +45,10 @@ struct ParseResult {
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
 const char* UsageLine();
+// Numbers as the C++ library reads them, subnormals included; false for anything else, infinities,
+// NaN and values that overflow or underflow to zero.
+bool ParseFiniteDouble(const std::string& text, double& out);
+bool ParseFiniteFloat(const std::string& text, float& out);
 const char* HelpText();
 
 } // namespace app

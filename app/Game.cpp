@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <sstream>
 
 namespace app {
 
@@ -31,6 +32,15 @@ std::string DefaultLogPath()
 {
     std::filesystem::path prefs = engine::PrefsStore::DefaultPath();
     return (prefs.parent_path() / "downhill.log").string();
+}
+
+// Only the game writes at the default path, so anything found there that is not a store is moved
+// aside; a path given with --prefs may be somebody's other file, which is refused instead.
+std::unique_ptr<engine::PrefsStore> OpenStore(const Options& o, std::string& error)
+{
+    if (o.prefsPath.empty())
+        return engine::PrefsStore::Open(engine::PrefsStore::DefaultPath());
+    return engine::PrefsStore::OpenNamed(o.prefsPath, error);
 }
 
 int Fail(const std::string& message, int code)
@@ -86,9 +96,9 @@ int RunWindow(Run& run, engine::SdlBackend& window)
             std::string shot = fmt::format("downhill-{:06d}.png", frames);
             std::string error;
             if (window.SaveScreenshot(shot, error))
-                engine::Debug::Log("Screenshot saved: " + shot);
+                engine::Debug::Message("Screenshot saved: " + shot);
             else
-                engine::Debug::Log("Screenshot failed: " + error);
+                engine::Debug::LogWarning("Screenshot failed: " + error);
         }
         if (!going)
             break;
@@ -98,7 +108,7 @@ int RunWindow(Run& run, engine::SdlBackend& window)
         if (!window.SaveScreenshot(o.screenshotPath, error))
             code = Fail(error, 1);
         else
-            engine::Debug::Log("Screenshot saved: " + o.screenshotPath);
+            engine::Debug::Message("Screenshot saved: " + o.screenshotPath);
     }
     if (o.stats)
         std::printf("%s\n", window.frameStats().Summary().c_str());
@@ -166,7 +176,10 @@ int RunGame(const Options& o)
                                 list.size(), list.size() - 1),
                     2);
 
-    run.prefs = engine::PrefsStore::Open(o.prefsPath.empty() ? engine::PrefsStore::DefaultPath() : o.prefsPath);
+    std::string refused;
+    run.prefs = OpenStore(o, refused);
+    if (!run.prefs)
+        return Fail(refused, 2);
     e.SetPrefs(run.prefs.get());
     engine::Random::InitState(o.seed.value_or(static_cast<unsigned>(
         std::chrono::steady_clock::now().time_since_epoch().count())));
@@ -209,15 +222,33 @@ int Main(int argc, char** argv)
         return 0;
     }
     if (o.prefsAction != PrefsAction::None) {
-        // The tool prints bare values: keep the log off standard output.
+        // The tool prints bare values: keep the log off standard output; its lines go to standard
+        // error once the command is done, unless the command's own line already says what went wrong.
         engine::Debug::SetConsoleEnabled(false);
-        engine::Debug::AddCaptureHook([](std::string_view line) { std::cerr << "downhill: " << line << '\n'; });
-        auto store = engine::PrefsStore::Open(o.prefsPath.empty() ? engine::PrefsStore::DefaultPath() : o.prefsPath);
-        return RunPrefsCommand(o, *store, std::cout, std::cerr);
+        std::vector<std::string> lines;
+        int hook = engine::Debug::AddCaptureHook([&lines](std::string_view line) { lines.emplace_back(line); });
+        std::string refused;
+        std::ostringstream complaints;
+        int code = 2;
+        if (auto store = OpenStore(o, refused))
+            code = RunPrefsCommand(o, *store, std::cout, complaints);
+        engine::Debug::RemoveCaptureHook(hook);
+        if (!refused.empty())
+            return Fail(refused, 2);
+        if (!PrefsWriteFailed(o, code))
+            for (const std::string& line : lines)
+                std::cerr << "downhill: " << line << '\n';
+        std::cerr << complaints.str();
+        return code;
     }
+    engine::Debug::SetVerbose(o.verbose);
     std::string logPath = o.logPath.empty() ? DefaultLogPath() : o.logPath;
-    if (!engine::Debug::OpenLogFile(logPath))
-        std::cerr << "downhill: cannot write the log file '" << logPath << "'; logging to standard output only\n";
+    if (logPath == "-") {
+        // The log on standard output: every line there, and no file.
+        engine::Debug::SetVerbose(true);
+    } else if (!engine::Debug::OpenLogFile(logPath)) {
+        std::cerr << "downhill: cannot write the log file '" << logPath << "'; its lines are not kept\n";
+    }
     int code = RunGame(o);
     engine::Debug::CloseLogFile();
     return code;

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <ostream>
@@ -25,14 +26,162 @@ const char* KindName(engine::PrefKind k)
     return "?";
 }
 
+std::string Hex(unsigned char c)
+{
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "%02x", c);
+    return buffer;
+}
+
+// Length of the well-formed UTF-8 sequence at text[i], 0 when there is none.
+std::size_t Utf8Length(const std::string& text, std::size_t i)
+{
+    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    unsigned char c = byte(i);
+    std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 0;
+    if (n == 0 || i + n > text.size())
+        return 0;
+    std::uint32_t code = n == 1 ? c : c & (0x7f >> n);
+    for (std::size_t k = 1; k < n; ++k) {
+        if ((byte(i + k) & 0xc0) != 0x80)
+            return 0;
+        code = (code << 6) | (byte(i + k) & 0x3f);
+    }
+    static constexpr std::uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kSmallest[n] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
+        return 0;
+    return n;
+}
+
+bool IsUtf8(const std::string& text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t n = Utf8Length(text, i);
+        if (n == 0)
+            return false;
+        i += n;
+    }
+    return true;
+}
+
+// The plain dump: one entry a line, so control bytes (and the backslash that escapes them) are written
+// as escapes and never reach the terminal raw.
+std::string Escaped(const std::string& text)
+{
+    std::string out;
+    for (unsigned char c : text) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (c < 0x20 || c == 0x7f)
+                out += "\\x" + Hex(c);
+            else
+                out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+std::string JsonString(const std::string& text)
+{
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        default:
+            if (c < 0x20 || c == 0x7f)
+                out += "\\u00" + Hex(c);
+            else
+                out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+std::string HexBytes(const std::string& text)
+{
+    std::string out;
+    for (unsigned char c : text)
+        out += Hex(c);
+    return out;
+}
+
+// A text field: a JSON string when it is UTF-8, else its bytes in hex under "<name>_hex", so every key
+// and value comes back byte for byte.
+std::string JsonField(const char* name, const std::string& text)
+{
+    if (IsUtf8(text))
+        return std::string("\"") + name + "\":" + JsonString(text);
+    return std::string("\"") + name + "_hex\":\"" + HexBytes(text) + "\"";
+}
+
+std::string JsonLine(const engine::PrefEntry& e)
+{
+    std::string line = "{" + JsonField("key", e.key) + ",\"kind\":\"" + KindName(e.kind) + "\",";
+    switch (e.kind) {
+    case engine::PrefKind::Int:
+        line += "\"value\":" + e.text;
+        break;
+    case engine::PrefKind::Float: {
+        // Shortest text that reads back to the same float; JSON has no infinities or NaN.
+        // A point keeps the number a float for JSON readers ("-0" would read back as the integer 0).
+        float f = std::strtof(e.text.c_str(), nullptr);
+        bool whole = e.text.find_first_of(".e") == std::string::npos;
+        line += std::isfinite(f) ? "\"value\":" + e.text + (whole ? ".0" : "") : "\"value\":" + JsonString(e.text);
+        break;
+    }
+    case engine::PrefKind::String:
+        line += JsonField("value", e.text);
+        break;
+    }
+    return line + "}";
+}
+
+// The store's last complaint, without its own prefix.
+std::string Why(const engine::PrefsStore& store)
+{
+    std::string why = store.lastProblem();
+    const std::string prefix = "Preferences: ";
+    if (why.rfind(prefix, 0) == 0)
+        why.erase(0, prefix.size());
+    return why.empty() ? store.path() + " is kept in memory only" : why;
+}
+
+int Saved(const Options& o, engine::PrefsStore& store, std::ostream& err)
+{
+    if (store.Save())
+        return 0;
+    err << "downhill: '" << Escaped(o.prefsKey) << "' was not "
+        << (o.prefsAction == PrefsAction::Delete ? "deleted" : "saved") << " (" << Why(store) << ")\n";
+    return 1;
+}
+
 } // namespace
+
+bool PrefsWriteFailed(const Options& o, int code)
+{
+    return code == 1 && (o.prefsAction == PrefsAction::Set || o.prefsAction == PrefsAction::Delete);
+}
 
 int RunPrefsCommand(const Options& o, engine::PrefsStore& store, std::ostream& out, std::ostream& err)
 {
     switch (o.prefsAction) {
     case PrefsAction::Dump:
-        for (auto& e : store.Dump())
-            out << e.key << ' ' << KindName(e.kind) << ' ' << e.text << '\n';
+        for (auto& e : store.Dump()) {
+            if (o.prefsJson)
+                out << JsonLine(e) << '\n';
+            else
+                out << Escaped(e.key) << ' ' << KindName(e.kind) << ' ' << Escaped(e.text) << '\n';
+        }
         return 0;
     case PrefsAction::Get:
         for (auto& e : store.Dump())
@@ -40,36 +189,35 @@ int RunPrefsCommand(const Options& o, engine::PrefsStore& store, std::ostream& o
                 out << e.text << '\n';
                 return 0;
             }
-        err << "downhill: no key '" << o.prefsKey << "' in " << store.path() << '\n';
+        err << "downhill: no key '" << Escaped(o.prefsKey) << "' in " << store.path() << '\n';
         return 1;
     case PrefsAction::Delete:
         store.DeleteKey(o.prefsKey);
-        store.Save();
-        return 0;
+        return Saved(o, store, err);
     case PrefsAction::Set: {
         const std::string& v = o.prefsValue;
-        char* end = nullptr;
-        errno = 0;
         if (o.prefsKind == PrefsValueKind::Int) {
+            char* end = nullptr;
+            errno = 0;
             long long n = std::strtoll(v.c_str(), &end, 10);
             if (v.empty() || *end != '\0' || errno != 0 || n < std::numeric_limits<int>::min() ||
                 n > std::numeric_limits<int>::max()) {
-                err << "downhill: '" << v << "' is not a 32-bit integer (use --float or --string for other kinds)\n";
+                err << "downhill: '" << Escaped(v)
+                    << "' is not a 32-bit integer (use --float or --string for other kinds)\n";
                 return 2;
             }
             store.SetInt(o.prefsKey, static_cast<int>(n));
         } else if (o.prefsKind == PrefsValueKind::Float) {
-            float f = std::strtof(v.c_str(), &end);
-            if (v.empty() || *end != '\0' || errno != 0 || !std::isfinite(f)) {
-                err << "downhill: '" << v << "' is not a number\n";
+            float f = 0.0f;
+            if (!ParseFiniteFloat(v, f)) {
+                err << "downhill: '" << Escaped(v) << "' is not a finite number a float can hold\n";
                 return 2;
             }
             store.SetFloat(o.prefsKey, f);
         } else {
             store.SetString(o.prefsKey, v);
         }
-        store.Save();
-        return 0;
+        return Saved(o, store, err);
     }
     case PrefsAction::None:
         break;

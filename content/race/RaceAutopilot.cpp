@@ -165,7 +165,7 @@ void RaceAutopilot::Update()
         std::snprintf(line, sizeof line, "Autopilot: stage %d, z %.1f, speed %.1f, position %d/%d",
                       manager->nextCheckPoint, position.z, speed, rider->posNo,
                       static_cast<int>(manager->comptitors.size()));
-        engine::Debug::Log(line);
+        engine::Debug::Progress(line);
     }
 
     if (!rider->canRun) {

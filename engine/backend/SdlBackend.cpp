@@ -325,7 +325,7 @@ bool SdlBackend::RunFrame()
         int w = 0, h = 0;
         auto pixels = st.engine->GetOrAddSystem<Renderer>().ReadPixels(w, h);
         if (Screenshot::WritePng(path, pixels, w, h, error))
-            Debug::Log("screenshot saved to " + path);
+            Debug::Message("screenshot saved to " + path);
         else
             Debug::LogWarning("screenshot failed: " + error);
     }

@@ -10,16 +10,24 @@ namespace engine {
 
 namespace {
 
-constexpr std::uintmax_t kRotateBytes = 4u * 1024u * 1024u;
+using Clock = std::chrono::steady_clock;
+
+enum class Level { Debug, Message, Progress, Warning, Error };
 
 // The log is the one piece of the engine that a worker thread (the analytics check) may touch.
 struct LogState {
     std::mutex mutex;
     std::FILE* file = nullptr;
+    std::string path;
+    std::uintmax_t fileBytes = 0;
+    std::uintmax_t rotateBytes = 4u * 1024u * 1024u;
     bool console = true;
+    bool verbose = false;
     int nextHook = 1;
     std::map<int, Debug::Hook> hooks;
-    std::chrono::steady_clock::time_point lastFlush{};
+    Clock::time_point lastFlush{};
+    Clock::time_point lastProgress{};
+    bool progressShown = false;
 };
 
 LogState& State()
@@ -28,16 +36,58 @@ LogState& State()
     return state;
 }
 
+std::uintmax_t SizeOf(const std::string& path)
+{
+    std::error_code ec;
+    std::uintmax_t size = std::filesystem::file_size(path, ec);
+    return ec ? 0 : size;
+}
+
+// Past the limit the lines so far become <path>.1 and a fresh file starts: one old file is kept, so
+// the log never takes more than twice the limit however long the game runs.
+void RotateIfLarge(LogState& s)
+{
+    if (s.fileBytes <= s.rotateBytes)
+        return;
+    if (s.file)
+        std::fclose(s.file);
+    std::error_code ec;
+    std::filesystem::rename(s.path, s.path + ".1", ec);
+    s.file = std::fopen(s.path.c_str(), "a");
+    s.fileBytes = s.file ? SizeOf(s.path) : 0;
+}
+
+bool ShownOnConsole(LogState& s, Level level)
+{
+    if (!s.console)
+        return false;
+    switch (level) {
+    case Level::Debug: return s.verbose;
+    case Level::Progress: {
+        if (s.verbose)
+            return true;
+        auto now = Clock::now();
+        if (s.progressShown && now - s.lastProgress < std::chrono::seconds(1))
+            return false;
+        s.progressShown = true;
+        s.lastProgress = now;
+        return true;
+    }
+    default: return true;
+    }
+}
+
 // Lines are buffered and flushed by the frame loop (Debug::Flush) and at once for errors: a line each
 // frame per rider would otherwise cost two system calls apiece.
-void Write(std::string_view prefix, std::string_view line, bool flush)
+void Write(Level level, std::string_view prefix, std::string_view line)
 {
     auto& s = State();
     std::lock_guard lock(s.mutex);
+    bool flush = level == Level::Error;
     std::string text;
-    text.reserve(prefix.size() + line.size());
+    text.reserve(prefix.size() + line.size() + 1);
     text.append(prefix).append(line);
-    if (s.console) {
+    if (ShownOnConsole(s, level)) {
         std::fwrite(text.data(), 1, text.size(), stdout);
         std::fputc('\n', stdout);
         if (flush)
@@ -46,8 +96,10 @@ void Write(std::string_view prefix, std::string_view line, bool flush)
     if (s.file) {
         std::fwrite(text.data(), 1, text.size(), s.file);
         std::fputc('\n', s.file);
+        s.fileBytes += text.size() + 1;
         if (flush)
             std::fflush(s.file);
+        RotateIfLarge(s);
     }
     for (auto& [id, hook] : s.hooks)
         hook(text);
@@ -55,16 +107,18 @@ void Write(std::string_view prefix, std::string_view line, bool flush)
 
 } // namespace
 
-void Debug::Log(std::string_view line) { Write("", line, false); }
-void Debug::LogWarning(std::string_view line) { Write("Warning: ", line, false); }
-void Debug::LogError(std::string_view line) { Write("Error: ", line, true); }
+void Debug::Log(std::string_view line) { Write(Level::Debug, "", line); }
+void Debug::Message(std::string_view line) { Write(Level::Message, "", line); }
+void Debug::Progress(std::string_view line) { Write(Level::Progress, "", line); }
+void Debug::LogWarning(std::string_view line) { Write(Level::Warning, "Warning: ", line); }
+void Debug::LogError(std::string_view line) { Write(Level::Error, "Error: ", line); }
 
 void Debug::Flush()
 {
     auto& s = State();
     std::lock_guard lock(s.mutex);
     // At most ten times a second: a flush a frame cost as much as the frame itself on a busy disk.
-    auto now = std::chrono::steady_clock::now();
+    auto now = Clock::now();
     if (now - s.lastFlush < std::chrono::milliseconds(100))
         return;
     s.lastFlush = now;
@@ -79,12 +133,13 @@ bool Debug::OpenLogFile(const std::string& path)
     std::lock_guard lock(s.mutex);
     if (s.file)
         std::fclose(s.file);
-    // One run's log goes on after the last; past a few megabytes the old lines move to <path>.1 so the
-    // log never grows without end (and appending to a huge file was measurably slower).
-    std::error_code ec;
-    if (std::filesystem::file_size(path, ec) > kRotateBytes && !ec)
-        std::filesystem::rename(path, path + ".1", ec);
+    // One run's log goes on after the last (appending to a huge file was measurably slower, and the
+    // limit holds across runs as well as within one).
+    s.path = path;
     s.file = std::fopen(path.c_str(), "a");
+    s.fileBytes = s.file ? SizeOf(path) : 0;
+    if (s.file)
+        RotateIfLarge(s);
     return s.file != nullptr;
 }
 
@@ -95,6 +150,14 @@ void Debug::CloseLogFile()
     if (s.file)
         std::fclose(s.file);
     s.file = nullptr;
+    std::fflush(stdout);
+}
+
+void Debug::SetRotateBytes(std::uintmax_t bytes)
+{
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.rotateBytes = bytes;
 }
 
 void Debug::SetConsoleEnabled(bool enabled)
@@ -102,6 +165,13 @@ void Debug::SetConsoleEnabled(bool enabled)
     auto& s = State();
     std::lock_guard lock(s.mutex);
     s.console = enabled;
+}
+
+void Debug::SetVerbose(bool verbose)
+{
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.verbose = verbose;
 }
 
 int Debug::AddCaptureHook(Hook hook)

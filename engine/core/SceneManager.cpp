@@ -152,7 +152,7 @@ void SceneManager::DoLoad(int buildIndex, LoadSceneMode mode)
         entry.build(scene);
     engine.EndBatch();
     building = outer;
-    Debug::Log("Scene loaded: " + entry.name + " (" + std::to_string(buildIndex) + ")");
+    Debug::Message("Scene loaded: " + entry.name + " (" + std::to_string(buildIndex) + ")");
 }
 
 void SceneManager::DoUnload(Scene& scene)

@@ -1,8 +1,10 @@
 #include "engine/core/Settings.h"
 
+#include "engine/core/TextFile.h"
+
 #include <nlohmann/json.hpp>
 
-#include <fstream>
+#include <algorithm>
 #include <sstream>
 
 namespace engine {
@@ -45,25 +47,53 @@ Settings::~Settings() = default;
 
 bool Settings::LoadFile(const std::string& path, std::string& error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read settings file '" + path + "'";
+    std::string text;
+    if (!TextFile::Read(path, text, error)) {
+        error = "settings file " + error;
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!LoadText(text.str(), error)) {
-        error = "settings file '" + path + "': " + error;
+    if (!LoadText(text, error)) {
+        error = "settings file " + path + ": " + error;
         return false;
     }
     return true;
 }
 
+namespace {
+
+// "line 3, column 7: expected a string for an object key, got '}'"
+std::string DescribeParseError(const std::string& json, const nlohmann::json::parse_error& failure)
+{
+    // The parser counts bytes from 1 and stops on the byte it could not take.
+    std::size_t at = std::min<std::size_t>(failure.byte == 0 ? 0 : failure.byte - 1, json.size());
+    std::size_t line = 1;
+    std::size_t lineStart = 0;
+    for (std::size_t i = 0; i < at; ++i)
+        if (json[i] == '\n') {
+            ++line;
+            lineStart = i + 1;
+        }
+    std::size_t column = at - lineStart + 1;
+    // The library's own words after "parse error at line L, column C: " say what was expected.
+    std::string what = failure.what();
+    std::string detail = what;
+    if (std::size_t colon = what.find(": ", what.find("column")); colon != std::string::npos)
+        detail = what.substr(colon + 2);
+    return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + detail;
+}
+
+} // namespace
+
 bool Settings::LoadText(const std::string& json, std::string& error)
 {
-    auto parsed = nlohmann::json::parse(json, nullptr, false);
-    if (parsed.is_discarded()) {
-        error = "not valid JSON";
+    nlohmann::json parsed;
+    try {
+        parsed = nlohmann::json::parse(json);
+    } catch (const nlohmann::json::parse_error& failure) {
+        error = "not valid JSON at " + DescribeParseError(json, failure);
+        return false;
+    } catch (const nlohmann::json::exception& failure) {
+        error = std::string("not valid JSON: ") + failure.what();
         return false;
     }
     if (!parsed.is_object()) {

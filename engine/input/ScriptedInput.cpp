@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/TextFile.h"
 #include "engine/input/InputSystem.h"
 
 namespace engine {
@@ -125,23 +126,9 @@ std::optional<ScriptedInput> ScriptedInput::Parse(std::string_view text, std::st
 
 std::optional<ScriptedInput> ScriptedInput::Load(const std::string& path, std::string& error)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        error = path + ": cannot open: " + std::strerror(errno);
-        return std::nullopt;
-    }
     std::string text;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        text.append(buffer, n);
-    bool failed = std::ferror(file) != 0;
-    int readErrno = errno;
-    std::fclose(file);
-    if (failed) {
-        error = path + ": cannot read: " + std::strerror(readErrno);
+    if (!TextFile::Read(path, text, error))
         return std::nullopt;
-    }
     return Parse(text, error, path);
 }
 

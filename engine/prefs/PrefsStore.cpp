@@ -1,22 +1,18 @@
 #include "engine/prefs/PrefsStore.h"
 
 #include "engine/core/Debug.h"
+#include "engine/prefs/StoreFiles.h"
 
 #include <sqlite3.h>
 
 #include <bit>
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <system_error>
 
-#include <fcntl.h>
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace engine {
@@ -30,9 +26,17 @@ constexpr std::int64_t kApplicationId = 0x44484C50;
 
 // The value column has no declared type, so SQLite keeps each value exactly as bound: ints as
 // integers, strings as text, floats as the integer of their 32 bits (a REAL would turn NaN into NULL
-// and could lose the sign of -0.0).
-constexpr const char* kSchema =
+// and could lose the sign of -0.0). SQLite checks the file's structure, not the values in it: `sum`
+// holds a checksum of each row's key, kind and value, so that a flipped byte cannot change a value
+// unnoticed.
+constexpr const char* kSchema = "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, "
+                                "value NOT NULL, sum INTEGER) WITHOUT ROWID";
+// Stores written before rows carried checksums; they gain them when opened.
+constexpr const char* kSchemaWithoutSums =
     "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value NOT NULL) WITHOUT ROWID";
+constexpr const char* kAddSums = "ALTER TABLE prefs ADD COLUMN sum INTEGER; "
+                                 "UPDATE prefs SET sum = prefs_sum(key, kind, value);";
+constexpr const char* kBadRows = "sum IS NOT prefs_sum(key, kind, value)";
 
 // Only another process holding the file could make us wait; the frame must not stall for long.
 constexpr int kBusyTimeoutMs = 100;
@@ -61,6 +65,64 @@ bool IsDamage(int rc)
 {
     int primary = rc & 0xff;
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// FNV-1a over the row's fields, each with its type and length: any single changed byte changes it.
+class RowSum {
+public:
+    void Bytes(const void* data, std::size_t size)
+    {
+        auto* bytes = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < size; ++i) {
+            hash ^= bytes[i];
+            hash *= 0x100000001b3ull;
+        }
+    }
+    void Number(std::uint64_t n)
+    {
+        unsigned char le[8];
+        for (int i = 0; i < 8; ++i)
+            le[i] = static_cast<unsigned char>(n >> (8 * i));
+        Bytes(le, sizeof le);
+    }
+    void Field(sqlite3_value* value)
+    {
+        int type = sqlite3_value_type(value);
+        Number(static_cast<std::uint64_t>(type));
+        switch (type) {
+        case SQLITE_INTEGER: Number(static_cast<std::uint64_t>(sqlite3_value_int64(value))); break;
+        case SQLITE_FLOAT: Number(std::bit_cast<std::uint64_t>(sqlite3_value_double(value))); break;
+        case SQLITE_TEXT:
+        case SQLITE_BLOB: {
+            const void* data = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(value))
+                                                   : sqlite3_value_blob(value);
+            auto size = static_cast<std::size_t>(sqlite3_value_bytes(value));
+            Number(size);
+            if (data)
+                Bytes(data, size);
+            break;
+        }
+        default: break;
+        }
+    }
+    std::int64_t result() const { return std::bit_cast<std::int64_t>(hash); }
+
+private:
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+};
+
+void RowSumFunction(sqlite3_context* context, int count, sqlite3_value** values)
+{
+    RowSum sum;
+    for (int i = 0; i < count; ++i)
+        sum.Field(values[i]);
+    sqlite3_result_int64(context, sum.result());
+}
+
+bool RegisterRowSum(sqlite3* db)
+{
+    return sqlite3_create_function_v2(db, "prefs_sum", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                      RowSumFunction, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 // Runs a statement that yields at most one row and hands over its first column.
@@ -98,6 +160,7 @@ Verdict Failed(int rc, sqlite3* db, std::string& reason)
 // so a file that is not ours stays byte for byte as it was (closing skips the checkpoint as well).
 Verdict OpenAndCheck(const std::string& path, sqlite3*& out, std::string& reason)
 {
+    bool needsSums = false;
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     out = db;
@@ -106,6 +169,8 @@ Verdict OpenAndCheck(const std::string& path, sqlite3*& out, std::string& reason
     sqlite3_extended_result_codes(db, 1);
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    if (!RegisterRowSum(db))
+        return Failed(SQLITE_ERROR, db, reason);
 
     std::int64_t applicationId = 0;
     std::int64_t objects = 0;
@@ -126,10 +191,11 @@ Verdict OpenAndCheck(const std::string& path, sqlite3*& out, std::string& reason
                       &found);
         if (rc != SQLITE_OK)
             return Failed(rc, db, reason);
-        if (!found || sql != kSchema) {
+        if (!found || (sql != kSchema && sql != kSchemaWithoutSums)) {
             reason = "unexpected schema";
             return Verdict::Corrupt;
         }
+        needsSums = sql == kSchemaWithoutSums;
         // A few pages at most, so checking every one of them costs next to nothing.
         std::string check;
         if ((rc = QueryOne(db, "PRAGMA quick_check(1)", nullptr, &check)) != SQLITE_OK)
@@ -153,10 +219,14 @@ Verdict OpenAndCheck(const std::string& path, sqlite3*& out, std::string& reason
         return Failed(rc, db, reason);
     if ((rc = sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr)) != SQLITE_OK)
         return Failed(rc, db, reason);
-    if (fresh) {
-        std::string create = std::string("BEGIN IMMEDIATE; ") + kSchema + "; PRAGMA application_id = " +
-                             std::to_string(kApplicationId) + "; COMMIT;";
-        if ((rc = sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK) {
+    std::string setUp;
+    if (fresh)
+        setUp = std::string("BEGIN IMMEDIATE; ") + kSchema + "; PRAGMA application_id = " +
+                std::to_string(kApplicationId) + "; COMMIT;";
+    else if (needsSums)
+        setUp = std::string("BEGIN IMMEDIATE; ") + kAddSums + " COMMIT;";
+    if (!setUp.empty()) {
+        if ((rc = sqlite3_exec(db, setUp.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK) {
             Verdict verdict = Failed(rc, db, reason);
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
             return verdict;
@@ -164,105 +234,6 @@ Verdict OpenAndCheck(const std::string& path, sqlite3*& out, std::string& reason
     }
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return Verdict::Ok;
-}
-
-bool Exists(const std::string& path)
-{
-    struct stat info;
-    return ::lstat(path.c_str(), &info) == 0;
-}
-
-bool EmptyFile(const std::string& path)
-{
-    struct stat info;
-    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 0;
-}
-
-// Never replaces an existing file.
-bool MoveNoReplace(const std::string& from, const std::string& to)
-{
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    // File systems without RENAME_NOREPLACE: a hard link fails on an existing name as well.
-    if (::link(from.c_str(), to.c_str()) != 0)
-        return false;
-    ::unlink(from.c_str());
-    return true;
-}
-
-std::string Timestamp()
-{
-    std::time_t now = std::time(nullptr);
-    std::tm local {};
-    localtime_r(&now, &local);
-    char buffer[32];
-    std::strftime(buffer, sizeof buffer, "%Y%m%d-%H%M%S", &local);
-    return buffer;
-}
-
-// The side files that carry data go with the damaged file under the new name, so that it can still be
-// opened as it was; they go first, since a WAL left behind would be replayed into the fresh store.
-// Empty side files and the shared-memory index (which holds nothing that is not in the WAL) are
-// simply removed.
-bool MoveAside(const std::string& path, std::string& aside, std::string& error)
-{
-    static constexpr const char* kMoved[] = {"-wal", "-journal"};
-    std::string base = path + ".corrupt-" + Timestamp();
-    aside.clear();
-    for (int n = 1; n < 1000 && aside.empty(); ++n) {
-        std::string candidate = n == 1 ? base : base + "-" + std::to_string(n);
-        bool taken = Exists(candidate) || Exists(candidate + "-shm");
-        for (const char* suffix : kMoved)
-            taken = taken || Exists(candidate + suffix);
-        if (!taken)
-            aside = candidate;
-    }
-    if (aside.empty()) {
-        error = "no free name";
-        return false;
-    }
-
-    std::vector<const char*> moved;
-    auto undo = [&] {
-        error = std::strerror(errno);
-        for (const char* suffix : moved)
-            MoveNoReplace(aside + suffix, path + suffix);
-    };
-    for (const char* suffix : kMoved) {
-        std::string side = path + suffix;
-        if (!Exists(side))
-            continue;
-        if (EmptyFile(side)) {
-            ::unlink(side.c_str()); // nothing in it; opening the file may just have made it
-            continue;
-        }
-        if (!MoveNoReplace(side, aside + suffix)) {
-            undo();
-            return false;
-        }
-        moved.push_back(suffix);
-    }
-    if (!MoveNoReplace(path, aside)) {
-        undo();
-        return false;
-    }
-    ::unlink((path + "-shm").c_str());
-    return true;
-}
-
-bool SyncDirectoryOf(const std::string& path)
-{
-    fs::path parent = fs::path(path).parent_path();
-    if (parent.empty())
-        parent = ".";
-    int fd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
 }
 
 const std::string kMemoryPath = ":memory:";
@@ -282,6 +253,16 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& path)
     else
         store->OpenFileStore();
     return store;
+}
+
+std::unique_ptr<PrefsStore> PrefsStore::OpenNamed(const std::string& path, std::string& error)
+{
+    // Somebody's mistyped path must not cost them their file: only SQLite files are ever moved aside.
+    if (path != kMemoryPath && StoreFiles::IsForeignFile(path)) {
+        error = path + " is not a preference store (not a SQLite database); left it as it is";
+        return nullptr;
+    }
+    return Open(path);
 }
 
 std::unique_ptr<PrefsStore> PrefsStore::OpenInMemory() { return Open(kMemoryPath); }
@@ -312,7 +293,9 @@ void PrefsStore::OpenFileStore()
 {
     auto fallBack = [this](const std::string& line, sqlite3* seed = nullptr) {
         StartInMemory(seed);
-        Debug::LogWarning(line);
+        Report(false, line);
+        if (seed)
+            DropDamagedRows();
     };
 
     std::error_code ec;
@@ -326,6 +309,11 @@ void PrefsStore::OpenFileStore()
                  kInMemoryNote);
         return;
     }
+    // SQLite would open a device or a pipe as well, never save to it and leave a journal beside it.
+    if (std::string what = StoreFiles::NotRegular(storePath); !what.empty()) {
+        fallBack("Preferences: " + storePath + " is " + what + ", not a regular file; " + kInMemoryNote);
+        return;
+    }
 
     std::string reason;
     sqlite3* handle = nullptr;
@@ -337,7 +325,9 @@ void PrefsStore::OpenFileStore()
             std::string error = sqlite3_errmsg(db);
             Close();
             fallBack("Preferences: cannot use " + storePath + " (" + error + "); " + kInMemoryNote);
+            return;
         }
+        DropDamagedRows();
         return;
     }
     if (verdict == Verdict::ReadOnly) {
@@ -355,7 +345,7 @@ void PrefsStore::OpenFileStore()
     std::string aside;
     std::string error;
     std::string damaged = "Preferences: " + storePath + " is not a readable store (" + reason + ")";
-    if (!MoveAside(storePath, aside, error)) {
+    if (!StoreFiles::MoveAside(storePath, aside, error)) {
         fallBack(damaged + " and could not be moved aside (" + error + "); " + kInMemoryNote);
         return;
     }
@@ -368,7 +358,7 @@ void PrefsStore::OpenFileStore()
         sqlite3_close_v2(handle);
     }
     if (persistent) {
-        Debug::LogWarning(damaged + "; moved it aside as " + aside + " and started a fresh store");
+        Report(false, damaged + "; moved it aside as " + aside + " and started a fresh store");
     } else {
         Close();
         fallBack(damaged + "; moved it aside as " + aside + " but could not start a fresh store; " + kInMemoryNote);
@@ -385,6 +375,7 @@ bool PrefsStore::StartInMemory(sqlite3* seed)
         return false;
     }
     sqlite3_extended_result_codes(db, 1);
+    RegisterRowSum(db);
 
     bool copied = false;
     if (seed) {
@@ -397,7 +388,13 @@ bool PrefsStore::StartInMemory(sqlite3* seed)
             copied = sqlite3_backup_finish(backup) == SQLITE_OK && copied;
         }
     }
-    if (!copied) {
+    if (copied) {
+        std::string sql;
+        if (QueryOne(db, "SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'", nullptr, &sql) ==
+                SQLITE_OK &&
+            sql == kSchemaWithoutSums)
+            sqlite3_exec(db, kAddSums, nullptr, nullptr, nullptr);
+    } else {
         sqlite3_exec(db, "DROP TABLE IF EXISTS prefs", nullptr, nullptr, nullptr);
         sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
     }
@@ -415,8 +412,8 @@ bool PrefsStore::Prepare()
     };
     return prepare("SELECT kind, value FROM prefs WHERE key = ?1", getStmt) &&
            prepare("SELECT 1 FROM prefs WHERE key = ?1", hasStmt) &&
-           prepare("INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
-                   "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
+           prepare("INSERT INTO prefs(key, kind, value, sum) VALUES(?1, ?2, ?3, prefs_sum(?1, ?2, ?3)) "
+                   "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value, sum = excluded.sum",
                    setStmt) &&
            prepare("DELETE FROM prefs WHERE key = ?1", deleteStmt) &&
            prepare("SELECT key, kind, value FROM prefs ORDER BY key", dumpStmt);
@@ -435,6 +432,73 @@ void PrefsStore::Close()
     Finalize();
     sqlite3_close_v2(db);
     db = nullptr;
+}
+
+void PrefsStore::Report(bool error, const std::string& line)
+{
+    problem = line;
+    if (error)
+        Debug::LogError(line);
+    else
+        Debug::LogWarning(line);
+}
+
+// Key text fit for one log line: control bytes escaped, long keys cut.
+std::string PrefsStore::Printable(const std::string& key)
+{
+    std::string out;
+    for (unsigned char c : key.substr(0, 40)) {
+        if (c < 0x20 || c == 0x7f) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+            out += escaped;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return key.size() > 40 ? out + "..." : out;
+}
+
+void PrefsStore::DropDamagedRows()
+{
+    if (!db)
+        return;
+    std::vector<std::string> keys;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, (std::string("SELECT key FROM prefs WHERE ") + kBadRows).c_str(), -1, &stmt, nullptr) !=
+        SQLITE_OK)
+        return;
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        keys.push_back(ColumnString(stmt, 0));
+    sqlite3_finalize(stmt);
+    if (keys.empty())
+        return;
+
+    std::string names;
+    for (std::size_t i = 0; i < keys.size() && i < 10; ++i)
+        names += (i ? ", \"" : "\"") + Printable(keys[i]) + "\"";
+    if (keys.size() > 10)
+        names += " and " + std::to_string(keys.size() - 10) + " more";
+    // The file as it was goes aside first, so that nothing is lost for good even if the check is wrong.
+    std::string aside;
+    std::string error;
+    std::string copied = StoreFiles::CopyAside(storePath, aside, error) ? "copied the file as it was to " + aside
+                                                                        : "could not copy the file aside (" + error + ")";
+    std::string drop = std::string("DELETE FROM prefs WHERE ") + kBadRows;
+    bool dropped = sqlite3_exec(db, drop.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    Report(false, "Preferences: " + std::to_string(keys.size()) + (keys.size() == 1 ? " value" : " values") + " in " +
+                      storePath + " failed the check (" + names + "); " + copied + "; " +
+                      (dropped ? "they read as missing" : "they read as missing for this session"));
+    if (!dropped && persistent) {
+        // The file cannot be written now: go on in memory without the damaged rows.
+        sqlite3* file = db;
+        Finalize();
+        db = nullptr;
+        StartInMemory(file);
+        sqlite3_close_v2(file);
+        if (db)
+            sqlite3_exec(db, drop.c_str(), nullptr, nullptr, nullptr);
+    }
 }
 
 bool PrefsStore::Find(const std::string& key, PrefKind kind)
@@ -531,7 +595,7 @@ void PrefsStore::Write(WriteOp op, const std::string& key, PrefKind kind, std::i
     int rc = RunWrite(op, key, kind, number, text);
     if (rc == SQLITE_DONE)
         return;
-    std::string line = "Preferences: writing \"" + key + "\" to " + storePath + " failed (" + sqlite3_errmsg(db) + ")";
+    std::string line = "Preferences: writing \"" + Printable(key) + "\" to " + storePath + " failed (" + sqlite3_errmsg(db) + ")";
     if (persistent) {
         // Carry on in memory with everything stored so far: the game stays consistent for the rest of
         // the session, the file keeps its last good state, and a full disk is not reported every frame.
@@ -543,7 +607,7 @@ void PrefsStore::Write(WriteOp op, const std::string& key, PrefKind kind, std::i
         RunWrite(op, key, kind, number, text);
         line += copied ? "; " + kInMemoryNote : "; the saved values could not be kept; " + kInMemoryNote;
     }
-    Debug::LogError(line);
+    Report(true, line);
 }
 
 void PrefsStore::ReadFailed(int rc)
@@ -551,26 +615,27 @@ void PrefsStore::ReadFailed(int rc)
     if (readErrorLogged)
         return;
     readErrorLogged = true;
-    Debug::LogError("Preferences: reading " + storePath + " failed (" + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)) +
+    Report(true, "Preferences: reading " + storePath + " failed (" + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)) +
                     "); missing values read as their defaults");
 }
 
-void PrefsStore::Save()
+bool PrefsStore::Save()
 {
     if (!db || !persistent)
-        return;
+        return false;
     // Every commit is already in the WAL. With synchronous=NORMAL a checkpoint fsyncs the WAL first,
     // copies it into the database file and fsyncs that, so once it returns all writes so far are on
     // stable storage. FULL (unlike PASSIVE) waits out a writer instead of stopping early; it needs no
     // more than that, as nothing else reads the file.
     int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
     if (rc != SQLITE_OK) {
-        Debug::LogError("Preferences: saving " + storePath + " failed (" + sqlite3_errmsg(db) + ")");
-        return;
+        Report(true, "Preferences: saving " + storePath + " failed (" + sqlite3_errmsg(db) + ")");
+        return false;
     }
     // The file's own directory entry is not fsynced by SQLite; once per store is enough.
     if (!directorySynced)
-        directorySynced = SyncDirectoryOf(storePath);
+        directorySynced = StoreFiles::SyncDirectoryOf(storePath);
+    return true;
 }
 
 std::vector<PrefEntry> PrefsStore::Dump()

@@ -26,7 +26,13 @@ public:
     // ":memory:" gives an in-memory store; anything else is a file path (missing folders are created).
     // Never fails: a damaged file is moved aside and replaced by a fresh store; a file that cannot be
     // opened at all leaves the store in memory for the session.
+    // Each row carries a checksum: rows that fail it are dropped (the file as it was is copied aside as
+    // <path>.corrupt-<time> first) and read as missing, and the rest stays in use. Files of an older
+    // store gain their checksums. Anything but a regular file is left alone, the store in memory.
     static std::unique_ptr<PrefsStore> Open(const std::string& path);
+    // A path somebody typed: a file that is not a SQLite database at all is refused and left as it is
+    // (nullptr, error says why); anything else opens as Open does.
+    static std::unique_ptr<PrefsStore> OpenNamed(const std::string& path, std::string& error);
     static std::unique_ptr<PrefsStore> OpenInMemory();
     // $XDG_DATA_HOME/downhill/prefs.sqlite, else ~/.local/share/downhill/prefs.sqlite; creates the folders.
     static std::string DefaultPath();
@@ -48,8 +54,11 @@ public:
     void SetString(const std::string& key, const std::string& value);
     void DeleteKey(const std::string& key);
 
-    // Durable against power loss once it returns.
-    void Save();
+    // Durable against power loss once it returns true; false when the writes so far did not all reach
+    // the file (an in-memory store, a failed write or a failed save).
+    bool Save();
+    // The last warning or error the store logged, empty when there was none.
+    const std::string& lastProblem() const { return problem; }
 
     std::vector<PrefEntry> Dump(); // sorted by key (byte order)
 
@@ -73,11 +82,15 @@ private:
     // Looks the key up; true when it holds `kind`, with getStmt left on its row (the caller resets it).
     bool Find(const std::string& key, PrefKind kind);
     void ReadFailed(int rc);
+    void DropDamagedRows();
+    void Report(bool error, const std::string& line);
+    static std::string Printable(const std::string& key);
 
     std::string storePath;
     bool persistent = false;
     bool directorySynced = false;
     bool readErrorLogged = false;
+    std::string problem;
 
     sqlite3* db = nullptr;
     sqlite3_stmt* getStmt = nullptr;
