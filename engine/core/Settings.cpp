@@ -61,7 +61,8 @@ bool Settings::LoadFile(const std::string& path, std::string& error)
 
 namespace {
 
-// "line 3, column 7: expected a string for an object key, got '}'"
+// "line 4, column 3: syntax error while parsing object key - unexpected '}'; expected string literal",
+// placed where the reading stopped.
 std::string DescribeParseError(const std::string& json, const nlohmann::json::parse_error& failure)
 {
     // The parser counts bytes from 1 and stops on the byte it could not take.
@@ -79,6 +80,9 @@ std::string DescribeParseError(const std::string& json, const nlohmann::json::pa
     std::string detail = what;
     if (std::size_t colon = what.find(": ", what.find("column")); colon != std::string::npos)
         detail = what.substr(colon + 2);
+    // A misspelt literal ("tru") is where a value was expected.
+    if (detail.find("expected") == std::string::npos)
+        detail += "; expected a value (string, number, object, array, true, false or null)";
     return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + detail;
 }
 

@@ -488,7 +488,8 @@ void PrefsStore::DropDamagedRows()
     bool dropped = sqlite3_exec(db, drop.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
     Report(false, "Preferences: " + std::to_string(keys.size()) + (keys.size() == 1 ? " value" : " values") + " in " +
                       storePath + " failed the check (" + names + "); " + copied + "; " +
-                      (dropped ? "they read as missing" : "they read as missing for this session"));
+                      (keys.size() == 1 ? "it reads as missing" : "they read as missing") +
+                      (dropped ? "" : " for this session"));
     if (!dropped && persistent) {
         // The file cannot be written now: go on in memory without the damaged rows.
         sqlite3* file = db;

@@ -69,6 +69,7 @@ TEST(CommandLine, RefusesBadLinesWithOneReason)
         {{"prefs", "set", "Coins"}, "wrong arguments for prefs set"},
         {{"prefs", "wipe"}, "unknown prefs command 'wipe'"},
         {{"prefs", "dump", "--all"}, "unknown option '--all'"},
+        {{"prefs", "get", "--k"}, "put -- before a key"},
     };
     for (const auto& c : cases) {
         auto r = ParseCommandLine(c.args);
@@ -76,4 +77,79 @@ TEST(CommandLine, RefusesBadLinesWithOneReason)
         EXPECT_NE(r.error.find(c.errorPart), std::string::npos) << "got: " << r.error;
         EXPECT_EQ(r.error.find('\n'), std::string::npos);
     }
+}
+
+TEST(CommandLine, DoubleDashEndsTheOptions)
+{
+    struct Case {
+        std::vector<std::string> args;
+        app::PrefsAction action;
+        std::string key, value;
+        app::PrefsValueKind kind;
+    };
+    const Case cases[] = {
+        {{"prefs", "get", "--", "--k"}, app::PrefsAction::Get, "--k", "", app::PrefsValueKind::Int},
+        {{"prefs", "delete", "--", "--json"}, app::PrefsAction::Delete, "--json", "", app::PrefsValueKind::Int},
+        {{"prefs", "set", "--string", "v", "--", "--int"}, app::PrefsAction::Set, "v", "--int",
+         app::PrefsValueKind::String},
+        {{"prefs", "set", "--", "--k", "-5"}, app::PrefsAction::Set, "--k", "-5", app::PrefsValueKind::Int},
+        {{"--prefs", "p", "--", "prefs", "get", "--", "--"}, app::PrefsAction::Get, "--", "", app::PrefsValueKind::Int},
+    };
+    for (const auto& c : cases) {
+        auto r = ParseCommandLine(c.args);
+        ASSERT_TRUE(r.ok()) << r.error;
+        EXPECT_EQ(r.options.prefsAction, c.action);
+        EXPECT_EQ(r.options.prefsKey, c.key);
+        EXPECT_EQ(r.options.prefsValue, c.value);
+        EXPECT_EQ(r.options.prefsKind, c.kind);
+    }
+    auto json = ParseCommandLine({"prefs", "dump", "--json"});
+    ASSERT_TRUE(json.ok()) << json.error;
+    EXPECT_TRUE(json.options.prefsJson);
+    auto verbose = ParseCommandLine({"--headless", "--frames", "1", "--verbose", "--log", "-"});
+    ASSERT_TRUE(verbose.ok()) << verbose.error;
+    EXPECT_TRUE(verbose.options.verbose);
+    EXPECT_EQ(verbose.options.logPath, "-");
+
+    for (auto args : std::vector<std::vector<std::string>>{{"prefs", "get", "--k"},
+                                                            {"prefs", "set", "k", "--int", "--"},
+                                                            {"--", "--headless"},
+                                                            {"prefs", "get", "--json", "k"}}) {
+        auto r = ParseCommandLine(args);
+        EXPECT_FALSE(r.ok()) << args.back();
+    }
+}
+
+TEST(CommandLine, AcceptsEveryFiniteNumberTheLibraryReadsSubnormalsIncluded)
+{
+    struct Case {
+        const char* text;
+        bool asDouble;
+        bool asFloat;
+    };
+    const Case cases[] = {
+        {"0.02", true, true},
+        {"1e-40", true, true},        // subnormal as a float
+        {"4.9e-324", true, false},    // the smallest subnormal double: a float rounds it to zero
+        {"1e-310", true, false},
+        {"-1.5e-45", true, true},     // the smallest float
+        {"0x1p-3", true, true},
+        {"3.4028235e38", true, true},
+        {"1e39", true, false},        // beyond a float
+        {"1e-400", false, false},     // underflows to zero
+        {"1e999", false, false},
+        {"inf", false, false},
+        {"nan", false, false},
+        {"", false, false},
+        {" 1", false, false},
+        {"1x", false, false},
+    };
+    for (const Case& c : cases) {
+        double d = -1.0;
+        float f = -1.0f;
+        EXPECT_EQ(app::ParseFiniteDouble(c.text, d), c.asDouble) << c.text;
+        EXPECT_EQ(app::ParseFiniteFloat(c.text, f), c.asFloat) << c.text;
+    }
+    auto r = ParseCommandLine({"--headless", "--frames", "1", "--dt", "1e-310"});
+    EXPECT_TRUE(r.ok()) << r.error;
 }

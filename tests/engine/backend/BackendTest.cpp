@@ -12,6 +12,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -225,6 +228,48 @@ TEST_F(SdlWindow, ResizeChangesTheScreen)
     EXPECT_EQ(Screen::width(), 240);
     EXPECT_EQ(Screen::height(), 400);
     EXPECT_EQ(backend.width(), 240);
+}
+
+} // namespace
+
+namespace {
+
+TEST(FrameStats, HoldsNoMoreMemoryOnALongRunAndItsPercentilesStayExact)
+{
+    // Frame times spread over 1..40 ms with a few long stalls, as a long run sees them.
+    std::uint32_t state = 7;
+    auto next = [&] {
+        state = state * 1664525u + 1013904223u;
+        double ms = 1.0 + (state >> 8) % 39000 / 1000.0;
+        if (state % 997 == 0)
+            ms = 250.0 + state % 3000; // a stall of up to three seconds
+        return ms / 1000.0;
+    };
+    engine::FrameStats stats;
+    std::vector<double> all;
+    for (int i = 0; i < 100000; ++i) {
+        double t = next();
+        stats.Add(t);
+        all.push_back(t);
+    }
+    std::size_t early = stats.MemoryBytes();
+    for (int i = 0; i < 2000000; ++i) {
+        double t = next();
+        stats.Add(t);
+        all.push_back(t);
+    }
+    EXPECT_EQ(stats.MemoryBytes(), early);
+    EXPECT_LT(early, 2u * 1024u * 1024u);
+    EXPECT_EQ(stats.count(), static_cast<long long>(all.size()));
+
+    std::sort(all.begin(), all.end());
+    for (double p : {1.0, 50.0, 95.0, 99.0, 99.9, 100.0}) {
+        std::size_t rank = static_cast<std::size_t>(std::ceil(p / 100.0 * static_cast<double>(all.size())));
+        double exact = all[std::max<std::size_t>(rank, 1) - 1] * 1000.0;
+        double tolerance = exact < 1000.0 ? 0.005 + 1e-9 : 0.5 + 1e-9;
+        EXPECT_NEAR(stats.PercentileMs(p), exact, tolerance) << p;
+    }
+    EXPECT_NEAR(stats.MedianMs(), 0.5 * (all[all.size() / 2 - 1] + all[all.size() / 2]) * 1000.0, 0.005 + 1e-9);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -40,6 +41,73 @@ TEST(DebugLog, LinesReachTheFileAndABigOldLogMovesAside)
     engine::Debug::SetConsoleEnabled(true);
     EXPECT_EQ(Slurp(log), "Scene loaded: Demo (0)\nError: no engine is running\n");
     std::filesystem::remove_all(dir);
+}
+
+TEST(DebugLog, ALogPastTheLimitDuringARunRotatesKeepingOneOldFile)
+{
+    auto dir = std::filesystem::temp_directory_path() / ("downhill-log-run-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    auto log = dir / "downhill.log";
+    const std::uintmax_t limit = 64 * 1024;
+    engine::Debug::SetRotateBytes(limit);
+    engine::Debug::SetConsoleEnabled(false);
+    ASSERT_TRUE(engine::Debug::OpenLogFile(log.string()));
+    const std::string line(99, 'x'); // 100 bytes with its newline
+    std::uintmax_t largest = 0;
+    for (int i = 0; i < 20000; ++i) { // 2 MB in all, thirty limits' worth
+        engine::Debug::Log(line);
+        if (i % 100 == 0) {
+            engine::Debug::Flush();
+            largest = std::max(largest, std::filesystem::file_size(log));
+        }
+    }
+    engine::Debug::Log("the last line");
+    engine::Debug::CloseLogFile();
+    engine::Debug::SetConsoleEnabled(true);
+    engine::Debug::SetRotateBytes(4u * 1024u * 1024u);
+
+    EXPECT_LE(largest, limit + 100);
+    EXPECT_LE(std::filesystem::file_size(log), limit + 100);
+    EXPECT_NE(Slurp(log).find("the last line\n"), std::string::npos);
+    EXPECT_GT(std::filesystem::file_size(dir / "downhill.log.1"), limit);
+    int files = 0;
+    for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator(dir))
+        ++files;
+    EXPECT_EQ(files, 2) << "the log and one old file";
+    std::filesystem::remove_all(dir);
+}
+
+TEST(DebugLog, TheTerminalShowsMessagesWarningsErrorsAndProgressOnceASecond)
+{
+    ::testing::internal::CaptureStdout();
+    engine::Debug::Log("Is In Ground Check Co_ 1");
+    engine::Debug::Message("Scene loaded: Demo (0)");
+    engine::Debug::LogWarning("careful");
+    engine::Debug::LogError("broken");
+    for (int i = 0; i < 50; ++i)
+        engine::Debug::Progress("Autopilot: stage " + std::to_string(i));
+    engine::Debug::Flush();
+    std::string quiet = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(quiet.find("Is In Ground Check"), std::string::npos) << quiet;
+    EXPECT_NE(quiet.find("Scene loaded: Demo (0)\n"), std::string::npos) << quiet;
+    EXPECT_NE(quiet.find("Warning: careful\n"), std::string::npos) << quiet;
+    EXPECT_NE(quiet.find("Error: broken\n"), std::string::npos) << quiet;
+    // Fifty progress lines within a second: the first shows (unless one showed just before), no more.
+    int progress = 0;
+    for (std::size_t at = quiet.find("Autopilot: stage"); at != std::string::npos; at = quiet.find("Autopilot: stage", at + 1))
+        ++progress;
+    EXPECT_LE(progress, 1) << quiet;
+
+    ::testing::internal::CaptureStdout();
+    engine::Debug::SetVerbose(true);
+    engine::Debug::Log("Is In Ground Check Co_ 2");
+    for (int i = 0; i < 3; ++i)
+        engine::Debug::Progress("Autopilot: verbose " + std::to_string(i));
+    engine::Debug::SetVerbose(false);
+    engine::Debug::Flush();
+    std::string verbose = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(verbose.find("Is In Ground Check Co_ 2\n"), std::string::npos) << verbose;
+    EXPECT_NE(verbose.find("Autopilot: verbose 2\n"), std::string::npos) << verbose;
 }
 
 } // namespace
