@@ -226,6 +226,25 @@ Graphic* UiSystem::Raycast(Vector2 windowPosition)
     return hit;
 }
 
+bool UiSystem::ScreenCenter(const GameObject& object, Vector2& windowPosition)
+{
+    if (!object.activeInHierarchy())
+        return false;
+    Screen& screen = engine.GetOrAddSystem<Screen>();
+    for (Canvas* canvas : ScreenCanvases()) {
+        bool found = false;
+        WalkCanvas(*canvas, [&](GameObject& go, const Affine2& map, const Rect& rect) {
+            if (&go != &object)
+                return;
+            found = true;
+            windowPosition = canvas->CanvasToScreen(map.Apply(rect.center()), screen.pixelWidth, screen.pixelHeight);
+        });
+        if (found)
+            return true;
+    }
+    return false;
+}
+
 Button* UiSystem::ButtonAt(Vector2 position)
 {
     Graphic* g = Raycast(position);

@@ -13,6 +13,7 @@ class Button;
 class Canvas;
 class Engine;
 class FontLibrary;
+class GameObject;
 class Graphic;
 
 // The engine's UI: keeps the canvases, turns pointer events into button presses and clicks, tells the
@@ -37,6 +38,9 @@ public:
     // The topmost (last drawn) raycast target of the screen canvases under a window pixel, or null.
     Graphic* Raycast(Vector2 windowPosition);
     bool IsPointerOverUi(Vector2 windowPosition) { return Raycast(windowPosition) != nullptr; }
+    // The window pixel at the centre of an active object's rectangle on a screen canvas; false when the
+    // object is not shown on one. Lets a script press a button where a finger would.
+    bool ScreenCenter(const GameObject& object, Vector2& windowPosition);
     // The button the primary pointer went down on and is still held, or null.
     Button* pressedButton() const { return pressed.get(); }
     // The held pointer is over the button it went down on.

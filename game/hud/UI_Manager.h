@@ -18,6 +18,10 @@ class Text;
 class UI_Manager final : public engine::Behaviour {
 public:
     static engine::Ref<UI_Manager> instance;
+    // What a rewarded ad grants on the result screens.
+    void SkipCheckPoint(bool isDone);
+    void CoinMultiplierClaimed(bool canUnlockPlanet);
+    std::int32_t planetUnlockIndex = 0;
 
     std::vector<engine::Ref<engine::GameObject>> gameplayUi; // shown and hidden together
     engine::Ref<engine::GameObject> levelStartCountdown;     // plays its animation when shown

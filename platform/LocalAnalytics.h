@@ -1,0 +1,40 @@
+#pragma once
+#include "platform/AnalyticsService.h"
+
+#include <fstream>
+#include <string>
+#include <thread>
+
+namespace engine {
+class Settings;
+}
+
+namespace platform {
+
+// Analytics on this machine: every event, parameter and user property is written as one JSON line with
+// a UTC timestamp to analytics.jsonl in the given folder, while data collection is on. The dependency
+// check runs on a worker thread: it finds the file writable (or reports what "analytics.dependencyStatus"
+// names, to drive the failure paths).
+class LocalAnalytics final : public AnalyticsService {
+public:
+    LocalAnalytics(std::string folder, const engine::Settings& settings);
+    ~LocalAnalytics() override;
+
+    void CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> done) override;
+    void SetAnalyticsCollectionEnabled(bool enabled) override;
+    void SetUserProperty(const std::string& name, const std::string& value) override;
+    void LogEvent(const std::string& name, const std::vector<AnalyticsParameter>& parameters = {}) override;
+
+    const std::string& filePath() const { return path; }
+
+private:
+    void Write(const std::string& jsonLine);
+
+    std::string path;
+    std::string forcedStatus;
+    std::thread worker;
+    std::ofstream out;
+    bool collecting = false;
+};
+
+} // namespace platform

@@ -1,0 +1,88 @@
+#include "engine/core/Settings.h"
+#include "engine/prefs/TempDir.h"
+#include "platform/LocalAnalytics.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::vector<nlohmann::json> ReadLines(const std::string& path)
+{
+    std::vector<nlohmann::json> out;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line))
+        out.push_back(nlohmann::json::parse(line));
+    return out;
+}
+
+platform::DependencyStatus Check(platform::LocalAnalytics& analytics, std::thread::id& thread)
+{
+    std::atomic<int> status{-1};
+    analytics.CheckAndFixDependenciesAsync([&](platform::DependencyStatus s) {
+        thread = std::this_thread::get_id();
+        status = static_cast<int>(s);
+    });
+    while (status.load() < 0)
+        std::this_thread::yield();
+    return static_cast<platform::DependencyStatus>(status.load());
+}
+
+TEST(LocalAnalytics, WritesEventsAndPropertiesAsTimestampedJsonLinesOnlyWhileCollecting)
+{
+    engine::testing::TempDir dir;
+    engine::Settings settings;
+    platform::LocalAnalytics analytics(dir.path(), settings);
+    std::thread::id thread;
+    EXPECT_EQ(Check(analytics, thread), platform::DependencyStatus::Available);
+    EXPECT_NE(thread, std::this_thread::get_id());
+
+    analytics.LogEvent("level_end", {{"level_name", "dropped"}});
+    analytics.SetAnalyticsCollectionEnabled(true);
+    analytics.SetUserProperty("sign_up_method", "Android");
+    analytics.LogEvent("app_open");
+    analytics.LogEvent("level_end", {{"level_name", "Green Level : 1"}, {"success", "true"}});
+    analytics.SetAnalyticsCollectionEnabled(false);
+    analytics.LogEvent("app_open");
+
+    const auto lines = ReadLines(dir.path() + "/analytics.jsonl");
+    ASSERT_EQ(lines.size(), 3u);
+    const std::regex stamp(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)");
+    for (const auto& line : lines)
+        EXPECT_TRUE(std::regex_match(line.at("time").get<std::string>(), stamp)) << line.dump();
+    EXPECT_EQ(lines[0].at("userProperty").at("name"), "sign_up_method");
+    EXPECT_EQ(lines[0].at("userProperty").at("value"), "Android");
+    EXPECT_EQ(lines[1].at("event"), "app_open");
+    EXPECT_TRUE(lines[1].at("parameters").empty());
+    EXPECT_EQ(lines[2].at("event"), "level_end");
+    EXPECT_EQ(lines[2].at("parameters").at("level_name"), "Green Level : 1");
+    EXPECT_EQ(lines[2].at("parameters").at("success"), "true");
+}
+
+TEST(LocalAnalytics, TheCheckReportsAnUnwritableFolderOrTheStatusTheSettingsName)
+{
+    engine::testing::TempDir dir;
+    std::thread::id thread;
+    {
+        engine::Settings settings;
+        settings.SetString("analytics.dependencyStatus", "UnavailableUpdaterequired");
+        platform::LocalAnalytics analytics(dir.path(), settings);
+        EXPECT_EQ(Check(analytics, thread), platform::DependencyStatus::UnavailableUpdaterequired);
+    }
+    {
+        std::ofstream(dir.path() + "/file") << "x"; // a file where the folder should be
+        engine::Settings settings;
+        platform::LocalAnalytics analytics(dir.path() + "/file/sub", settings);
+        EXPECT_EQ(Check(analytics, thread), platform::DependencyStatus::UnavailablePermission);
+    }
+}
+
+} // namespace
