@@ -1,6 +1,7 @@
 #include "content/Content.h"
 
 #include "content/SceneJump.h"
+#include "content/ServiceObjects.h"
 #include "content/race/GreenPlanet.h"
 #include "engine/core/GameObject.h"
 
@@ -21,7 +22,10 @@ engine::BuildList RaceBuildList(const RaceOptions& options)
 {
     engine::BuildList list;
     // The boot scene goes straight to the race until the main menu exists.
-    list.Add("Boot", [](engine::Scene&) { JumpScene(kGreenPlanetIndex); });
+    list.Add("Boot", [](engine::Scene&) {
+        BootServices();
+        JumpScene(kGreenPlanetIndex);
+    });
     // Main-menu slot: the menu replaces this; meanwhile it starts the green planet as well.
     list.Add("MainMenu", [](engine::Scene&) { JumpScene(kGreenPlanetIndex); });
     list.Add("GreenPlanet", [options](engine::Scene& scene) { BuildGreenPlanet(scene, options); });

@@ -25,7 +25,7 @@ std::string Timestamp()
 } // namespace
 
 LocalAnalytics::LocalAnalytics(std::string folder, const engine::Settings& settings)
-    : path((std::filesystem::path(folder) / "analytics.jsonl").string()),
+    : path(folder.empty() ? std::string() : (std::filesystem::path(folder) / "analytics.jsonl").string()),
       forcedStatus(settings.GetString("analytics.dependencyStatus"))
 {
 }
@@ -46,7 +46,7 @@ void LocalAnalytics::CheckAndFixDependenciesAsync(std::function<void(DependencyS
         if (!forced.empty()) {
             if (!DependencyStatusFromName(forced, status))
                 status = DependencyStatus::UnavailableInvalid;
-        } else {
+        } else if (!file.empty()) {
             std::error_code ec;
             std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
             std::ofstream probe(file, std::ios::app);
@@ -60,7 +60,7 @@ void LocalAnalytics::CheckAndFixDependenciesAsync(std::function<void(DependencyS
 void LocalAnalytics::SetAnalyticsCollectionEnabled(bool enabled)
 {
     collecting = enabled;
-    if (enabled && !out.is_open()) {
+    if (enabled && !path.empty() && !out.is_open()) {
         out.open(path, std::ios::app);
         if (!out)
             engine::Debug::LogWarning("Analytics: cannot write " + path);
@@ -69,10 +69,15 @@ void LocalAnalytics::SetAnalyticsCollectionEnabled(bool enabled)
 
 void LocalAnalytics::Write(const std::string& jsonLine)
 {
-    if (!collecting || !out)
+    if (!collecting)
         return;
-    out << jsonLine << '\n';
-    out.flush();
+    if (recent.size() >= 1000)
+        recent.erase(recent.begin());
+    recent.push_back(jsonLine);
+    if (out.is_open()) {
+        out << jsonLine << '\n';
+        out.flush();
+    }
 }
 
 void LocalAnalytics::SetUserProperty(const std::string& name, const std::string& value)

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace engine {
 class Settings;
@@ -12,7 +13,8 @@ class Settings;
 namespace platform {
 
 // Analytics on this machine: every event, parameter and user property is written as one JSON line with
-// a UTC timestamp to analytics.jsonl in the given folder, while data collection is on. The dependency
+// a UTC timestamp to analytics.jsonl in the given folder, while data collection is on; with no folder
+// (a session without files, such as a test's) the lines are only kept in memory. The dependency
 // check runs on a worker thread: it finds the file writable (or reports what "analytics.dependencyStatus"
 // names, to drive the failure paths).
 class LocalAnalytics final : public AnalyticsService {
@@ -26,6 +28,8 @@ public:
     void LogEvent(const std::string& name, const std::vector<AnalyticsParameter>& parameters = {}) override;
 
     const std::string& filePath() const { return path; }
+    // The latest lines written, newest last (at most a thousand).
+    const std::vector<std::string>& recentLines() const { return recent; }
 
 private:
     void Write(const std::string& jsonLine);
@@ -34,6 +38,7 @@ private:
     std::string forcedStatus;
     std::thread worker;
     std::ofstream out;
+    std::vector<std::string> recent;
     bool collecting = false;
 };
 

@@ -51,9 +51,11 @@ AdsNetwork& Services::ads()
 AnalyticsService& Services::analytics()
 {
     if (!analyticsService) {
+        // Beside the preference store, in the user's data folder; a session whose store has no file
+        // keeps its analytics in memory too.
         std::string folder = dataFolder;
-        if (folder.empty())
-            folder = std::filesystem::path(engine::PrefsStore::DefaultPath()).parent_path().string();
+        if (folder.empty() && engine.prefs() && engine.prefs()->isPersistent())
+            folder = std::filesystem::path(engine.prefs()->path()).parent_path().string();
         analyticsService = std::make_unique<LocalAnalytics>(folder, engine.settings());
     }
     return *analyticsService;

@@ -40,7 +40,8 @@ public:
     void SetAttribution(std::unique_ptr<AttributionService> service);
     void SetReachability(std::unique_ptr<Reachability> service);
 
-    // Where the services keep their own files (analytics.jsonl); the user's data folder unless set.
+    // Where the services keep their own files (analytics.jsonl); unless set, the folder of the
+    // preference store's file (the user's data folder), and none for a store in memory.
     std::string dataFolder;
     // The application's version string: "app.version" from the settings, else the build's.
     std::string applicationVersion() const;

@@ -1,5 +1,6 @@
 #include "content/race/GreenPlanet.h"
 
+#include "content/ServiceObjects.h"
 #include "content/race/GreenObstacles.h"
 #include "content/race/GreenTrack.h"
 #include "content/race/RaceAutopilot.h"
@@ -17,6 +18,7 @@
 #include "game/race/GameManager.h"
 #include "game/race/Input_Manager.h"
 #include "game/race/TouchInputBindings.h"
+#include "game/services/PurchasingManager.h"
 
 #include <string>
 
@@ -89,6 +91,8 @@ void BuildGreenPlanet(engine::Scene&, const RaceOptions& options, const RaceTuni
 
     BuildRaceHud(player);
     BuildRaceCamera(tuning.camera, player);
+    EnsureAdService();
+    GameObject::Create("PurchasingManager").AddComponent<PurchasingManager>();
 
     if (options.autopilot)
         GameObject::Create("Autopilot").AddComponent<RaceAutopilot>().crashIntoFirstObstacle = options.autopilotCrash;
