@@ -67,6 +67,19 @@ TEST(LocalAnalytics, WritesEventsAndPropertiesAsTimestampedJsonLinesOnlyWhileCol
     EXPECT_EQ(lines[2].at("parameters").at("success"), "true");
 }
 
+TEST(LocalAnalytics, WithoutAFolderTheLinesStayInMemory)
+{
+    engine::Settings settings;
+    platform::LocalAnalytics analytics("", settings);
+    std::thread::id thread;
+    EXPECT_EQ(Check(analytics, thread), platform::DependencyStatus::Available);
+    analytics.SetAnalyticsCollectionEnabled(true);
+    analytics.LogEvent("app_open");
+    ASSERT_EQ(analytics.recentLines().size(), 1u);
+    EXPECT_EQ(nlohmann::json::parse(analytics.recentLines()[0]).at("event"), "app_open");
+    EXPECT_TRUE(analytics.filePath().empty());
+}
+
 TEST(LocalAnalytics, TheCheckReportsAnUnwritableFolderOrTheStatusTheSettingsName)
 {
     engine::testing::TempDir dir;
