@@ -18,10 +18,6 @@ class Text;
 class UI_Manager final : public engine::Behaviour {
 public:
     static engine::Ref<UI_Manager> instance;
-    // What a rewarded ad grants on the result screens.
-    void SkipCheckPoint(bool isDone);
-    void CoinMultiplierClaimed(bool canUnlockPlanet);
-    std::int32_t planetUnlockIndex = 0;
 
     std::vector<engine::Ref<engine::GameObject>> gameplayUi; // shown and hidden together
     engine::Ref<engine::GameObject> levelStartCountdown;     // plays its animation when shown
@@ -90,6 +86,11 @@ public:
     void DisablewinUI();
     void RespawnButtonPressed();
     void RestartLevel();
+    void GoToMainMenu();
+    void UnloackPlanets(int amount);
+    // False asks for a rewarded skip; true grants it.
+    void SkipCheckPoint(bool isDone);
+    void CoinMultiplierClaimed(bool canUnlockPlanet);
 
 private:
     void SetGameplayUi(bool shown);

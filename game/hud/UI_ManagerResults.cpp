@@ -27,28 +27,20 @@ void SetTimeScale(float scale)
     engine::Time::SetFixedDeltaTime(0.02f * scale);
 }
 
-void Restart()
-{
-    engine::Tween::CancelAll();
-    SetTimeScale(1.0f);
-    engine::SceneManager& scenes = engine::Engine::CurrentRef().scenes();
-    scenes.LoadScene(scenes.GetActiveScene().buildIndex());
-}
+} // namespace
 
-void MainMenu()
+void UI_Manager::GoToMainMenu()
 {
     SetTimeScale(1.0f);
-    engine::Engine::CurrentRef().scenes().LoadScene(kMainMenuIndex);
+    gameObject().engine().scenes().LoadScene(kMainMenuIndex);
 }
 
-void Unlock(int amount)
+void UI_Manager::UnloackPlanets(int amount)
 {
-    // Never lower it: replaying an early planet keeps the planets unlocked since.
+    // Never lower it: a player who replays an early planet keeps the planets unlocked since.
     const int stored = PlayerPrefs::GetInt(PrefKeys::AvailablePlanets, PrefKeys::AvailablePlanetsWhenMissing);
     PlayerPrefs::SetInt(PrefKeys::AvailablePlanets, std::max(stored, amount));
 }
-
-} // namespace
 
 void UI_Manager::SkipCheckPoint(bool isDone)
 {
@@ -63,16 +55,16 @@ void UI_Manager::SkipCheckPoint(bool isDone)
         if (checkPoint <= kLastCheckPoint - 1)
             PlayerPrefs::SetInt(key, checkPoint + 1);
     }
-    Restart();
+    RestartLevel();
 }
 
 void UI_Manager::CoinMultiplierClaimed(bool canUnlockPlanet)
 {
     if (!canUnlockPlanet) {
-        Restart();
+        RestartLevel();
         return;
     }
     PlayerPrefs::SetInt(PrefKeys::FinalLevelClaim, 0);
-    Unlock(planetUnlockIndex);
-    MainMenu();
+    UnloackPlanets(planetUnlockIndex);
+    GoToMainMenu();
 }
