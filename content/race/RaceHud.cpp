@@ -56,7 +56,7 @@ constexpr float kBarWidth = 700.0f;
 constexpr float kBarHeight = 46.0f;
 constexpr float kBadge = 120.0f;
 constexpr float kGaugeSize = 150.0f;
-constexpr float kGaugeAbove = 11.0f;   // world units over the rider's root
+constexpr float kGaugeAbove = 5.5f;    // world units over the rider's root: about the head
 constexpr float kOutline = 7.0f;
 constexpr float kButtonWidth = 640.0f;
 constexpr float kButtonHeight = 136.0f;
@@ -224,10 +224,11 @@ void BuildAirTimeGauge(Transform* canvas, engine::Canvas& canvasComponent, UI_Ma
 {
     auto& holder = UiObject("AirTimeGaugeHolder", canvas);
     RectOf(holder).SetAnchored({0, 0}, {540, 1100}, {Style::kGaugeSize, Style::kGaugeSize});
+    RectOf(holder).pivot = {0.5f, 0.5f}; // the follower places the gauge's centre
     auto& follower = holder.AddComponent<ScreenFollower>();
     follower.target = &player.transform();
     follower.worldOffset = {0, Style::kGaugeAbove, 0};
-    follower.canvasOffset = {0, Style::kGaugeSize * 0.5f};
+    follower.canvasOffset = {0, Style::kGaugeSize * 0.5f - 20.0f};
     follower.canvas = &canvasComponent;
 
     auto& gauge = Shape("AirTimeGauge", &holder.transform(), {0.5f, 0.5f}, {0, 0},
@@ -327,15 +328,15 @@ void BuildTutorial(Transform* canvas, UI_Manager& manager)
 void BuildPausePanel(Transform* canvas, UI_Manager& manager)
 {
     GameObject* root = nullptr;
-    auto& card = PanelCard("PauseUI", canvas, {820, 1080}, root);
+    auto& card = PanelCard("PauseUI", canvas, {820, 1160}, root);
     Label("Title", &card.transform(), {0.5f, 1}, {0, -110}, {760, 120}, "PAUSED", 104, Style::kWhite);
-    PillButton("ResumeButton", &card.transform(), {0, 220}, "RESUME", Style::kGreen, Style::kGreenDeep,
+    PillButton("ResumeButton", &card.transform(), {0, 170}, "RESUME", Style::kGreen, Style::kGreenDeep,
                [] { Manager().Resume(); });
-    PillButton("TutorialButton", &card.transform(), {0, 40}, "HOW TO RIDE", Style::kBlue, Style::kSlate,
+    PillButton("TutorialButton", &card.transform(), {0, -10}, "HOW TO RIDE", Style::kBlue, Style::kSlate,
                [] { Manager().ShowTutorial(); });
-    PillButton("RateUsButton", &card.transform(), {0, -140}, "RATE US", Style::kOrange, Style::kGoldDeep,
+    PillButton("RateUsButton", &card.transform(), {0, -190}, "RATE US", Style::kOrange, Style::kGoldDeep,
                [] { Manager().RederectToRateUs(); });
-    PillButton("QuitButton", &card.transform(), {0, -320}, "QUIT", Style::kRed, Style::kSlate, [] { Manager().Quit(); });
+    PillButton("QuitButton", &card.transform(), {0, -370}, "QUIT", Style::kRed, Style::kSlate, [] { Manager().Quit(); });
     root->SetActive(false);
     manager.pauseUI = root;
 }

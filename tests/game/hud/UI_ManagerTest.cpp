@@ -246,7 +246,7 @@ TEST_F(RaceHud, AirTimeLabelShowsThePlanetsTotalTruncated)
 
 struct CounterCase {
     LevelType level;
-    int storedCheckPoint; // -1: the key is missing
+    int storedCheckPoint; // -1: the key is missing (other negative values are stored)
     int storedCoins;      // -1: the key is missing
     const char* stage;
     const char* balance;
@@ -259,7 +259,7 @@ TEST_P(HudCounters, ShowTheBalanceReadAtTheStartAndTheStageOneBased)
     const CounterCase& c = GetParam();
     // Planet 4 has no key; a green key must not leak into its counter.
     const std::string key = PrefKeys::HasPlanetKeys(c.level) ? PrefKeys::CheckPointKey(c.level) : "GreenCurrentCheckPoint";
-    if (c.storedCheckPoint >= 0)
+    if (c.storedCheckPoint != -1)
         store->SetInt(key, c.storedCheckPoint);
     if (c.storedCoins >= 0)
         store->SetInt("Coins", c.storedCoins);
@@ -283,7 +283,10 @@ INSTANTIATE_TEST_SUITE_P(Planets, HudCounters,
                          testing::Values(CounterCase{LevelType::greenLevel, -1, -1, "1", "0"},
                                          CounterCase{LevelType::greenLevel, 3, 120, "4", "120"},
                                          CounterCase{LevelType::desertLevel, 9, 7, "10", "7"},
-                                         CounterCase{LevelType::fallguysLevel, 5, 7, "1", "7"}));
+                                         CounterCase{LevelType::fallguysLevel, 5, 7, "1", "7"},
+                                         // The race starts such a stage at the nearest one; so does the counter.
+                                         CounterCase{LevelType::greenLevel, 1000000, 0, "10", "0"},
+                                         CounterCase{LevelType::greenLevel, -3, 0, "1", "0"}));
 
 TEST_F(RaceHud, ThePlainResultPanelsSilenceTheRaceAndLeadBackIntoIt)
 {
