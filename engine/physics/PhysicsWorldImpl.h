@@ -154,6 +154,8 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher{&config};
     PairCache pairCache{kPairRoom};
     btDbvtBroadphase broadphase{&pairCache};
+    // Steps until the fixed tree is rebuilt balanced after a big batch of colliders.
+    int fixedTreeCountdown = 0;
     Solver solver{kBodyRoom, kContactRoom};
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     Filter filter;

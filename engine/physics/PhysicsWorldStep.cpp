@@ -30,6 +30,10 @@ void PhysicsWorld::Impl::Flush()
     for (Collider* c : place)
         if (c->world == &owner && !c->placed)
             Place(*c);
+    // Bullet moves resting colliders to its fixed tree one by one over the next steps, and a scene's
+    // worth inserted in track order makes a lopsided tree that every short ray then walks down.
+    if (place.size() >= 32)
+        fixedTreeCountdown = 4;
     for (Rigidbody* rb : bodies)
         if (rb->body && rb->shapeDirty)
             RebuildBody(*rb);
@@ -236,6 +240,8 @@ void PhysicsWorld::FixedStep(float dt)
     w.RunWheels(dt);
     w.ApplyDrag(dt);
     w.world.stepSimulation(dt, 0, dt);
+    if (w.fixedTreeCountdown > 0 && --w.fixedTreeCountdown == 0)
+        w.broadphase.m_sets[1].optimizeTopDown();
     ++steps;
     w.WriteBack();
     w.Events();
