@@ -10,6 +10,7 @@
 #include "content/race/SceneKit.h"
 #include "content/race/TrackLayout.h"
 #include "content/race/TrackPieces.h"
+#include "content/world/SceneryRules.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/render/Light.h"
@@ -54,6 +55,7 @@ void DressScene()
 void BuildGreenPlanet(engine::Scene&, const RaceOptions& options, const RaceTuning& tuning)
 {
     DressScene();
+    ApplySceneryCollisionRules();
     BuiltTrack track = BuildGreenTrack();
     PlaceGreenObstacles(GreenTrackLayout(), &track.root->transform());
 

@@ -46,9 +46,11 @@ void ExplodeCube::Main()
                                                  Vector3::Scale(index, s));
                 fragment.AddComponent<engine::MeshFilter>(FragmentMesh());
                 fragment.AddComponent<engine::MeshRenderer>(material);
+                // The body before its collider: when the fragment goes, the body leaves the world
+                // first and takes its collider along, instead of being rebuilt without it.
+                auto& body = fragment.AddComponent<engine::Rigidbody>();
                 fragment.AddComponent<engine::BoxCollider>().size =
                     Vector3(kFragmentColliderSize, kFragmentColliderSize, kFragmentColliderSize);
-                auto& body = fragment.AddComponent<engine::Rigidbody>();
                 body.AddExplosionForce(force, blockPosition, radius);
                 engine.Destroy(fragment, smallCubesLife);
             }
