@@ -215,6 +215,43 @@ TEST_P(RenderWindowTest, ScreenUiOnTopWorldUiInTheScene)
     EXPECT_LT(centre.g, 40);
 }
 
+// A tall pole whose material leans away from the shader global "_PositionMoving": upright while the
+// mover is far, its top pushed aside when the mover stands next to it, its foot where it was.
+TEST_P(RenderWindowTest, BendingMaterialLeansAwayFromTheMover)
+{
+    auto mesh = MeshBuilder::Box({0.8f, 12, 0.8f}, Color::green());
+    MeshBuilder::Transform(*mesh, {0, 6, 0}); // its foot at the object's origin
+    auto material = Material::Create(Color::white());
+    material->bendRadius = 20.0f;
+    material->bendStrength = 0.25f;
+    material->unlit = true;
+    material->receiveFog = false;
+    auto& pole = GameObject::Create("Pole");
+    pole.transform().SetPosition({6, 4, 30});
+    pole.AddComponent<MeshFilter>(mesh);
+    pole.AddComponent<MeshRenderer>(material);
+
+    // Screen point of a world point 30 ahead of the camera (60° vertical field of view).
+    auto screen = [](float x, float y) {
+        const float half = 30.0f * std::tan(30.0f * 3.14159265f / 180.0f);
+        return std::pair{static_cast<int>(W / 2 + x / (half * W / H) * (W / 2)),
+                         static_cast<int>(H / 2 - (y - 10.0f) / half * (H / 2))};
+    };
+    auto green = [](const Rgb& p) { return p.g > 150 && p.r < 80 && p.b < 80; };
+    const auto top = screen(6, 15), leanedTop = screen(7.9f, 15), foot = screen(6, 4.6f);
+
+    RenderSettings::Get().SetGlobalVector("_PositionMoving", {1000, 0, 0, 0});
+    auto upright = Draw();
+    EXPECT_TRUE(green(At(upright, top.first, top.second)));
+    EXPECT_FALSE(green(At(upright, leanedTop.first, leanedTop.second)));
+
+    RenderSettings::Get().SetGlobalVector("_PositionMoving", {0, 4, 30, 0}); // 6 units to its left
+    auto leaned = Draw();
+    EXPECT_FALSE(green(At(leaned, top.first, top.second)));
+    EXPECT_TRUE(green(At(leaned, leanedTop.first, leanedTop.second)));
+    EXPECT_TRUE(green(At(leaned, foot.first, foot.second)));
+}
+
 INSTANTIATE_TEST_SUITE_P(Contexts, RenderWindowTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "GLES30" : "GL33Core"; });
 
