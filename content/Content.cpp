@@ -3,6 +3,7 @@
 #include "content/SceneJump.h"
 #include "content/ServiceObjects.h"
 #include "content/race/GreenPlanet.h"
+#include "content/world/PlanetLook.h"
 #include "engine/core/GameObject.h"
 
 namespace content {
@@ -29,6 +30,13 @@ engine::BuildList RaceBuildList(const RaceOptions& options)
     // Main-menu slot: the menu replaces this; meanwhile it starts the green planet as well.
     list.Add("MainMenu", [](engine::Scene&) { JumpScene(kGreenPlanetIndex); });
     list.Add("GreenPlanet", [options](engine::Scene& scene) { BuildGreenPlanet(scene, options); });
+    // Menu planets 1-9 at build indices 3-11; the fallguys palette has no race scene of its own.
+    for (LevelType type : kMenuPlanets) {
+        if (type == LevelType::greenLevel)
+            continue;
+        list.Add(LookOf(type).name + "Planet",
+                 [options, type](engine::Scene& scene) { BuildRacePlanet(scene, type, options); });
+    }
     return list;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 #include "engine/core/Scene.h"
+#include "game/progress/LevelType.h"
+
+#include <array>
 
 namespace content {
 
@@ -9,7 +12,13 @@ struct RaceOptions {
     bool autopilotCrash = false; // ...and rides into the first obstacle on its way
 };
 
-// The race game: 0 boot, 1 main menu slot, 2 the green planet.
+// The planet each menu planet p rides; its race scene is build index p + 2.
+inline constexpr std::array<LevelType, 10> kMenuPlanets = {
+    LevelType::greenLevel, LevelType::desertLevel, LevelType::lavaLevel,  LevelType::highGrassLevel,
+    LevelType::kryptoLevel, LevelType::retroLevel, LevelType::candyLevel, LevelType::snowLevel,
+    LevelType::forestLevel, LevelType::waterLevel};
+
+// The race game: 0 boot, 1 main menu slot, 2-11 the race scenes of menu planets 0-9.
 engine::BuildList RaceBuildList(const RaceOptions& options = {});
 // The legacy level mode's list; for now index 0 is the engine demo.
 engine::BuildList LegacyBuildList();

@@ -1,8 +1,10 @@
 #include "content/race/GreenPlanet.h"
 
 #include "content/ServiceObjects.h"
-#include "content/race/GreenObstacles.h"
 #include "content/race/GreenTrack.h"
+#include "content/world/ObstacleProps.h"
+#include "content/world/PlanetLook.h"
+#include "game/world/MapGenerater.h"
 #include "content/race/RaceAutopilot.h"
 #include "content/race/RaceCamera.h"
 #include "content/race/RaceHud.h"
@@ -21,6 +23,7 @@
 #include "game/race/TouchInputBindings.h"
 #include "game/services/PurchasingManager.h"
 
+#include <algorithm>
 #include <string>
 
 namespace content {
@@ -31,33 +34,41 @@ using engine::Vector3;
 
 namespace {
 
-void DressScene()
+// What the palette leaves to the scene: the sun itself, its colour, the ambient light and the fog's reach.
+engine::Light& DressScene(const PlanetLook& look)
 {
     auto& settings = engine::RenderSettings::Get();
     settings.Reset();
-    settings.skybox = engine::SkyMaterial::Create(Color::FromRGB(0x3E8EDE), Color::FromRGB(0xCDEBFA),
-                                                  Color::FromRGB(0xE3F2D9));
     settings.fog = true;
-    settings.fogColor = Color::FromRGB(0xCDEBFA);
-    settings.fogStartDistance = 900.0f;
-    settings.fogEndDistance = 4200.0f;
-    settings.ambientLight = Color(0.5f, 0.55f, 0.6f);
+    settings.fogColor = look.fog;
+    settings.fogStartDistance = look.fogStart;
+    settings.fogEndDistance = look.fogEnd;
+    settings.ambientLight = look.ambient;
 
     auto& sun = GameObject::Create("Sun");
-    sun.transform().SetEulerAngles({48.0f, -35.0f, 0.0f});
     auto& light = sun.AddComponent<engine::Light>();
-    light.color = Color(1.0f, 0.96f, 0.88f);
+    light.color = look.sunColor;
     settings.sun = &light;
+    return light;
 }
 
 } // namespace
 
-void BuildGreenPlanet(engine::Scene&, const RaceOptions& options, const RaceTuning& tuning)
+void BuildGreenPlanet(engine::Scene& scene, const RaceOptions& options, const RaceTuning& tuning)
 {
-    DressScene();
+    BuildRacePlanet(scene, LevelType::greenLevel, options, tuning);
+}
+
+void BuildRacePlanet(engine::Scene&, LevelType type, const RaceOptions& options, const RaceTuning& raceTuning)
+{
+    const PlanetLook& look = LookOf(type);
+    RaceTuning tuning = raceTuning;
+    // Nothing shows past the fog: the camera need not draw it.
+    tuning.camera.farClip = std::min(tuning.camera.farClip, look.fogEnd + 50.0f);
+    engine::Light& sun = DressScene(look);
     ApplySceneryCollisionRules();
-    BuiltTrack track = BuildGreenTrack();
-    PlaceGreenObstacles(GreenTrackLayout(), &track.root->transform());
+    // The generator comes first, so the track stands before anything else wakes.
+    BuiltTrack track = BuildPlanetTrack(type, {}, &sun);
 
     auto& riders = GameObject::Create("Riders");
     auto& player = engine::Instantiate(PlayerRiderPrefab(tuning.rider), &riders.transform());
@@ -84,8 +95,10 @@ void BuildGreenPlanet(engine::Scene&, const RaceOptions& options, const RaceTuni
     manager.aiBotPrefab = BotRiderPrefab(tuning.rider, true);
     manager.checkPoints = track.checkPoints;
     manager.checkPointPositions = track.checkPointPositions;
-    manager.checkPointPrefab = GreenPlanetPieces().checkPointGate;
-    manager.levelType = LevelType::greenLevel;
+    manager.checkPointPrefab = PiecesOf(type).checkPointGate;
+    manager.levelType = type;
+    track.generator->player = {&player};
+    BuildObstacleSpawner(type);
 
     auto& input = GameObject::Create("InputManager");
     input.AddComponent<Input_Manager>();

@@ -1,6 +1,7 @@
 #pragma once
 #include "content/Content.h"
 #include "content/race/RaceTuning.h"
+#include "game/progress/LevelType.h"
 
 namespace engine {
 class Scene;
@@ -11,5 +12,8 @@ namespace content {
 // The race scene of planet 0: the track, the player and five bots, the race controller, touch input, the
 // race display with its countdown, sun, sky and fog, and the race camera.
 void BuildGreenPlanet(engine::Scene& scene, const RaceOptions& options, const RaceTuning& tuning = GreenRaceTuning());
+// The same race on any planet: its palette's track and look, its effect, its gates.
+void BuildRacePlanet(engine::Scene& scene, LevelType type, const RaceOptions& options,
+                     const RaceTuning& tuning = GreenRaceTuning());
 
 } // namespace content

@@ -127,6 +127,7 @@ GameObject& BuildRider(const RiderTuning& t, bool bot, bool preActive, const Mes
     }
     rider.AddComponent<BicycleController>();
 
+    // The suspension holds the origin about 2.25 over the ground: the drawn wheels sit on it.
     auto& mesh = Child(kRiderMeshName, &rider.transform());
     MeshObject("Bicycle", bike, &mesh.transform());
     auto& seat = Child(kRiderSeatName, &mesh.transform(), {0, 1.6f, -0.75f});
@@ -158,7 +159,7 @@ GameObject& BuildRider(const RiderTuning& t, bool bot, bool preActive, const Mes
     text.outlineWidth = 0.15f;
     text.raycastTarget = false;
 
-    AddBlobShadow(rider, 3.0f);
+    AddBlobShadow(rider, 3.7f);
 
     auto& dust = Effect("Dust", rider, {0, -t.wheelRadius, -t.wheelBase * 0.5f}, &engine::ParticlePresets::Dust);
     auto& speed = Effect("SpeedLines", rider, {0, 4, 26}, &engine::ParticlePresets::SpeedLines);

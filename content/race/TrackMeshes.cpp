@@ -17,22 +17,6 @@ using engine::Vector3;
 namespace {
 
 constexpr float kMaxRowGap = 120.0f;
-constexpr std::array<float, 4> kFlankColumns = {487.5f, 620.0f, 850.0f, 1200.0f};
-constexpr std::array<float, 4> kFlankRise = {0.0f, 40.0f, 130.0f, 300.0f};
-
-// Stable per-place noise in 0..1, so a piece looks the same wherever it is cut.
-float Hash01(int a, int b)
-{
-    std::uint32_t h = static_cast<std::uint32_t>(a) * 0x9E3779B1u ^ (static_cast<std::uint32_t>(b) + 0x7F4A7C15u);
-    h ^= h >> 15;
-    h *= 0x2C1B3C6Du;
-    h ^= h >> 12;
-    h *= 0x297A2D39u;
-    h ^= h >> 15;
-    return static_cast<float>(h & 0xFFFFFFu) / static_cast<float>(0xFFFFFF);
-}
-
-Color Shade(const Color& c, float factor) { return {c.r * factor, c.g * factor, c.b * factor, c.a}; }
 
 Vector3 FaceNormal(const Vector3& a, const Vector3& b, const Vector3& c)
 {
@@ -51,26 +35,6 @@ void AddFlatTriangle(Mesh& m, const Vector3& a, const Vector3& b, const Vector3&
     m.triangles.insert(m.triangles.end(), {base, base + 1, base + 2});
 }
 
-using HeightFn = std::function<float(float x, float z, int column)>;
-using ColorFn = std::function<Color(int column, float zMid, int half)>;
-
-// A grid over columns xs (increasing) and rows zs (increasing), facing up, one colour per face.
-void AddFlatGrid(Mesh& m, const std::vector<float>& xs, const std::vector<float>& zs, const Vector3& origin,
-                 const HeightFn& height, const ColorFn& color)
-{
-    for (size_t r = 0; r + 1 < zs.size(); ++r) {
-        float zMid = 0.5f * (zs[r] + zs[r + 1]);
-        for (size_t c = 0; c + 1 < xs.size(); ++c) {
-            auto corner = [&](size_t ci, size_t ri) {
-                return Vector3(xs[ci], height(xs[ci], zs[ri], static_cast<int>(ci)), zs[ri]) - origin;
-            };
-            Vector3 p00 = corner(c, r), p10 = corner(c + 1, r), p11 = corner(c + 1, r + 1), p01 = corner(c, r + 1);
-            AddFlatTriangle(m, p00, p01, p11, color(static_cast<int>(c), zMid, 0));
-            AddFlatTriangle(m, p00, p11, p10, color(static_cast<int>(c), zMid, 1));
-        }
-    }
-}
-
 // The same grid with shared corners, for the physics.
 void AddSharedGrid(Mesh& m, const std::vector<float>& xs, const std::vector<float>& zs, const Vector3& origin,
                    const HeightFn& height)
@@ -87,6 +51,8 @@ void AddSharedGrid(Mesh& m, const std::vector<float>& xs, const std::vector<floa
     m.RecalculateNormals();
 }
 
+} // namespace
+
 Vector3 PieceOrigin(const TrackLayout& layout, float z0) { return {0.0f, layout.HeightAt(z0), z0}; }
 
 float SmoothedHeight(const TrackLayout& layout, float z, float window)
@@ -94,7 +60,49 @@ float SmoothedHeight(const TrackLayout& layout, float z, float window)
     return (layout.HeightAt(z - window) + layout.HeightAt(z) + layout.HeightAt(z + window)) / 3.0f;
 }
 
-} // namespace
+float Hash01(int a, int b)
+{
+    std::uint32_t h = static_cast<std::uint32_t>(a) * 0x9E3779B1u ^ (static_cast<std::uint32_t>(b) + 0x7F4A7C15u);
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    h *= 0x297A2D39u;
+    h ^= h >> 15;
+    return static_cast<float>(h & 0xFFFFFFu) / static_cast<float>(0xFFFFFF);
+}
+
+Color Shade(const Color& c, float factor) { return {c.r * factor, c.g * factor, c.b * factor, c.a}; }
+
+void AddFacetGrid(Mesh& m, const std::vector<float>& xs, const std::vector<float>& zs, const Vector3& origin,
+                  const HeightFn& height, const ColorFn& color, const WanderFn& wander)
+{
+    // Corners first, so a wandering corner is shared by the four faces around it.
+    const size_t cols = xs.size();
+    std::vector<Vector3> corners(cols * zs.size());
+    for (size_t r = 0; r < zs.size(); ++r)
+        for (size_t c = 0; c < cols; ++c) {
+            float x = xs[c] + (wander ? wander(static_cast<int>(c), static_cast<int>(r)) : 0.0f);
+            corners[r * cols + c] = Vector3(x, height(x, zs[r], static_cast<int>(c)), zs[r]) - origin;
+        }
+    m.vertices.reserve(m.vertices.size() + (zs.size() - 1) * (cols - 1) * 6);
+    for (size_t r = 0; r + 1 < zs.size(); ++r) {
+        float zMid = 0.5f * (zs[r] + zs[r + 1]);
+        for (size_t c = 0; c + 1 < cols; ++c) {
+            const Vector3& p00 = corners[r * cols + c];
+            const Vector3& p10 = corners[r * cols + c + 1];
+            const Vector3& p01 = corners[(r + 1) * cols + c];
+            const Vector3& p11 = corners[(r + 1) * cols + c + 1];
+            // The diagonal flips like a chequerboard, so no edge runs straight down the track.
+            if ((r + c) % 2 == 0) {
+                AddFlatTriangle(m, p00, p01, p11, color(static_cast<int>(c), zMid, 0));
+                AddFlatTriangle(m, p00, p11, p10, color(static_cast<int>(c), zMid, 1));
+            } else {
+                AddFlatTriangle(m, p00, p01, p10, color(static_cast<int>(c), zMid, 0));
+                AddFlatTriangle(m, p01, p11, p10, color(static_cast<int>(c), zMid, 1));
+            }
+        }
+    }
+}
 
 TerrainColors GreenTerrainColors()
 {
@@ -135,12 +143,22 @@ std::vector<float> TerrainRows(const TrackLayout& layout, float z0, float z1)
     return rows;
 }
 
-TerrainMeshes BuildTerrainMeshes(const TrackLayout& layout, float z0, float z1, const TerrainColors& colors)
+TerrainMeshes BuildTerrainMeshes(const TrackLayout& layout, float z0, float z1, const TerrainColors& colors,
+                                 const TerrainStyle& style)
 {
     const auto& xs = TerrainColumns();
     std::vector<float> zs = TerrainRows(layout, z0, z1);
     Vector3 origin = PieceOrigin(layout, z0);
     HeightFn height = [&](float x, float z, int) { return layout.SurfaceHeight(x, z); };
+    // Corners inside the flat middle wander across the track a little, row by row: the surface stays
+    // exactly the physics surface, but the facets no longer line up into seams.
+    WanderFn wander = [&](int column, int row) {
+        float x = xs[static_cast<size_t>(column)];
+        if (std::abs(x) >= layout.bermStart - 1.0f)
+            return 0.0f;
+        float room = 0.32f * (xs[static_cast<size_t>(column) + 1] - x);
+        return room * (2.0f * Hash01(row * 31 + 7, column) - 1.0f);
+    };
     ColorFn color = [&](int column, float zMid, int half) {
         float xMid = 0.5f * (xs[static_cast<size_t>(column)] + xs[static_cast<size_t>(column) + 1]);
         const ProfileSegment* s = layout.SegmentAt(zMid);
@@ -152,113 +170,47 @@ TerrainMeshes BuildTerrainMeshes(const TrackLayout& layout, float z0, float z1, 
         case ProfileSegment::Kind::Landing: base = colors.landing; break;
         case ProfileSegment::Kind::Flat: base = colors.flat; break;
         }
+        // The last stretch of a ramp carries the bright edge, readable from far up the track.
+        if (s && s->kind == ProfileSegment::Kind::Ramp) {
+            const ProfileSegment* next = layout.SegmentAt(s->z1 + 0.01f);
+            if (next && next != s && next->kind == ProfileSegment::Kind::Lip)
+                base = Color::Lerp(base, style.lipEdge, 0.85f);
+        }
+        bool plain = s && s->kind == ProfileSegment::Kind::Run;
         if (std::abs(xMid) > layout.bermStart)
             base = colors.berm;
-        float n = Hash01(static_cast<int>(std::floor(zMid)), column * 2 + half);
-        return Shade(base, 0.92f + 0.14f * n - 0.04f * static_cast<float>(half));
+        else if (plain) {
+            int band = static_cast<int>(std::floor(zMid / 240.0f));
+            switch (style.pattern) {
+            case GroundPattern::Facets: break;
+            case GroundPattern::Ripples: base = Shade(base, band % 2 ? 0.95f : 1.03f); break;
+            case GroundPattern::Cracks:
+                if (Hash01(band, column) > 0.8f)
+                    base = Color::Lerp(base, colors.lip, 0.55f);
+                break;
+            case GroundPattern::Stripes: base = band % 2 ? Color::Lerp(base, colors.flat, 0.7f) : base; break;
+            case GroundPattern::Checker: base = (band + column) % 2 ? Color::Lerp(base, colors.ramp, 0.18f) : base; break;
+            case GroundPattern::Ice:
+                if (Hash01(band, column + 5) > 0.7f)
+                    base = Color::Lerp(base, colors.ramp, 0.35f);
+                break;
+            }
+        }
+        // Each face its own small shade, with no bias between the two halves of a quad.
+        float n = Hash01(static_cast<int>(std::floor(zMid)) * 2 + half, column);
+        return Shade(base, 0.95f + 0.09f * n);
     };
 
     TerrainMeshes out;
     out.visual = std::make_shared<Mesh>();
     out.visual->name = "TerrainVisual";
-    AddFlatGrid(*out.visual, xs, zs, origin, height, color);
+    AddFacetGrid(*out.visual, xs, zs, origin, height, color, wander);
     out.visual->RecalculateBounds();
     out.collision = std::make_shared<Mesh>();
     out.collision->name = "TerrainCollision";
     AddSharedGrid(*out.collision, xs, zs, origin, height);
     out.collision->RecalculateBounds();
     return out;
-}
-
-float FlankHeight(const TrackLayout& layout, float x, float z)
-{
-    float ax = std::abs(x);
-    if (ax <= layout.halfWidth)
-        return layout.SurfaceHeight(x, z);
-    auto at = [&](size_t i) {
-        if (i == 0)
-            return layout.HeightAt(z) + layout.bermHeight;
-        return SmoothedHeight(layout, z, 60.0f * static_cast<float>(i)) + layout.bermHeight + kFlankRise[i];
-    };
-    for (size_t i = 0; i + 1 < kFlankColumns.size(); ++i)
-        if (ax <= kFlankColumns[i + 1]) {
-            float u = (ax - kFlankColumns[i]) / (kFlankColumns[i + 1] - kFlankColumns[i]);
-            return at(i) + (at(i + 1) - at(i)) * u;
-        }
-    return at(kFlankColumns.size() - 1);
-}
-
-MeshPtr BuildFlankMesh(const TrackLayout& layout, float z0, float z1, const TerrainColors& colors)
-{
-    auto mesh = std::make_shared<Mesh>();
-    mesh->name = "Flanks";
-    std::vector<float> zs = TerrainRows(layout, z0, z1);
-    Vector3 origin = PieceOrigin(layout, z0);
-    std::vector<float> right(kFlankColumns.begin(), kFlankColumns.end());
-    std::vector<float> left;
-    for (auto it = kFlankColumns.rbegin(); it != kFlankColumns.rend(); ++it)
-        left.push_back(-*it);
-    HeightFn height = [&](float x, float z, int) { return FlankHeight(layout, x, z); };
-    for (const auto* xs : {&left, &right}) {
-        bool isLeft = xs == &left;
-        ColorFn color = [&](int column, float zMid, int half) {
-            int outward = isLeft ? 2 - column : column; // 0 next to the track
-            Color base = Color::Lerp(colors.flank, colors.flankHigh, static_cast<float>(outward) / 2.0f);
-            float n = Hash01(static_cast<int>(std::floor(zMid)) + (isLeft ? 7919 : 0), column * 2 + half);
-            return Shade(base, 0.9f + 0.16f * n);
-        };
-        AddFlatGrid(*mesh, *xs, zs, origin, height, color);
-    }
-    mesh->RecalculateBounds();
-    return mesh;
-}
-
-MeshPtr BuildSceneryMesh(const TrackLayout& layout, float z0, float z1)
-{
-    using engine::MeshBuilder;
-    auto mesh = std::make_shared<Mesh>();
-    mesh->name = "Scenery";
-    Vector3 origin = PieceOrigin(layout, z0);
-    const Color trunk = Color::FromRGB(0x7A4E2D);
-    const std::array<Color, 3> leaves = {Color::FromRGB(0x2E7D32), Color::FromRGB(0x388E3C),
-                                         Color::FromRGB(0x1B5E20)};
-    const Color rock = Color::FromRGB(0x9E9E9E);
-
-    auto tree = [&](const Vector3& at, float size, int variant) {
-        variant = ((variant % 3) + 3) % 3; // the first tree on the left gets -1
-        auto t = MeshBuilder::Cylinder(2.5f * size, 14.0f * size, 5, trunk);
-        mesh->Append(*t, at + Vector3(0, 7.0f * size - 2.0f, 0));
-        auto low = MeshBuilder::Cone(14.0f * size, 26.0f * size, 6, leaves[static_cast<size_t>(variant)]);
-        mesh->Append(*low, at + Vector3(0, 24.0f * size, 0));
-        auto high = MeshBuilder::Cone(10.0f * size, 20.0f * size, 6, leaves[static_cast<size_t>((variant + 1) % 3)]);
-        mesh->Append(*high, at + Vector3(0, 38.0f * size, 0));
-    };
-    auto boulder = [&](const Vector3& at, float size, float yaw) {
-        auto r = MeshBuilder::Sphere(1.0f, 6, 4, rock);
-        MeshBuilder::Transform(*r, {}, {0, yaw, 0}, {10.0f * size, 6.0f * size, 8.0f * size});
-        mesh->Append(*r, at + Vector3(0, 1.5f * size, 0));
-    };
-
-    for (float z = std::ceil(z0 / 170.0f) * 170.0f; z < z1 - 20.0f; z += 170.0f) {
-        int zi = static_cast<int>(z);
-        for (int side = -1; side <= 1; side += 2) {
-            float pick = Hash01(zi, side + 11);
-            if (pick < 0.45f) {
-                float x = static_cast<float>(side) * (520.0f + 320.0f * Hash01(zi, side + 23));
-                float zz = z + 60.0f * Hash01(zi, side + 31);
-                if (zz >= z1 - 5.0f)
-                    continue;
-                Vector3 at(x, FlankHeight(layout, x, zz) - 3.0f, zz);
-                tree(at - origin, 0.8f + 0.6f * Hash01(zi, side + 41), zi / 170 + side);
-            } else if (pick > 0.9f) {
-                float x = static_cast<float>(side) * (462.0f + 20.0f * Hash01(zi, side + 53));
-                Vector3 at(x, layout.SurfaceHeight(x, z) - 2.0f, z);
-                boulder(at - origin, 0.8f + 0.8f * Hash01(zi, side + 61), 90.0f * Hash01(zi, side + 71));
-            }
-        }
-    }
-    mesh->RecalculateBounds();
-    return mesh;
 }
 
 MeshPtr BuildPlacerMesh(const TrackLayout& layout, float z0, float z1)
@@ -276,11 +228,12 @@ MeshPtr BuildPlacerMesh(const TrackLayout& layout, float z0, float z1)
     for (const auto& s : layout.segments) {
         if (s.kind != ProfileSegment::Kind::Run || s.length() < 200.0f)
             continue;
-        for (float z = s.z0 + 60.0f; z <= s.z1 - 60.0f; z += 90.0f, ++row) {
+        // Sparse: with one spot in nine taken, a rider meets an obstacle every few seconds.
+        for (float z = s.z0 + 80.0f; z <= s.z1 - 80.0f; z += 260.0f, ++row) {
             if (z < z0 || z >= z1 || nearStageMark(z))
                 continue;
-            float shift = (row % 2) ? 75.0f : 0.0f;
-            for (float x = -300.0f; x <= 300.0f; x += 150.0f) {
+            float shift = (row % 2) ? 110.0f : -40.0f;
+            for (float x = -260.0f; x <= 260.0f; x += 260.0f) {
                 mesh->vertices.push_back(layout.PointAt(x + shift, z) - origin);
                 mesh->normals.push_back(Vector3(0, 1, -s.grade()).normalized());
             }

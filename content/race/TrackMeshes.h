@@ -3,6 +3,7 @@
 #include "engine/core/Mesh.h"
 #include "engine/math/Color.h"
 
+#include <functional>
 #include <vector>
 
 namespace content {
@@ -19,6 +20,14 @@ struct TerrainColors {
     engine::Color flankHigh;
 };
 
+// A pattern painted over the plain running ground.
+enum class GroundPattern { Facets, Ripples, Cracks, Stripes, Checker, Ice };
+
+struct TerrainStyle {
+    GroundPattern pattern = GroundPattern::Facets;
+    engine::Color lipEdge = engine::Color::FromRGB(0xFFF3C4); // the last stretch of every ramp
+};
+
 TerrainColors GreenTerrainColors();
 TerrainColors GreenStartEndColors();
 
@@ -33,15 +42,24 @@ const std::vector<float>& TerrainColumns();
 std::vector<float> TerrainRows(const TrackLayout& layout, float z0, float z1);
 
 // Meshes of a piece whose origin sits on the centre line at z0 (all vertices relative to it).
-TerrainMeshes BuildTerrainMeshes(const TrackLayout& layout, float z0, float z1, const TerrainColors& colors);
-// Hills rising beyond the berms on both sides; scenery only.
-engine::MeshPtr BuildFlankMesh(const TrackLayout& layout, float z0, float z1, const TerrainColors& colors);
-// Trees and rocks scattered over the flanks and berm tops, merged into one mesh.
-engine::MeshPtr BuildSceneryMesh(const TrackLayout& layout, float z0, float z1);
+TerrainMeshes BuildTerrainMeshes(const TrackLayout& layout, float z0, float z1, const TerrainColors& colors,
+                                 const TerrainStyle& style = {});
 // Candidate obstacle spots on plain running ground, as vertices with upward normals.
 engine::MeshPtr BuildPlacerMesh(const TrackLayout& layout, float z0, float z1);
 
-// Height of the flank hills at |x| beyond the track's edge, world coordinates.
-float FlankHeight(const TrackLayout& layout, float x, float z);
+// Shared by the mesh builders of the track and its scenery.
+using HeightFn = std::function<float(float x, float z, int column)>;
+using ColorFn = std::function<engine::Color(int column, float zMid, int half)>;
+using WanderFn = std::function<float(int column, int row)>; // x offset of a corner; may be null
+// A grid over columns xs and rows zs (both increasing), facing up, each face flat in its own colour.
+void AddFacetGrid(engine::Mesh& m, const std::vector<float>& xs, const std::vector<float>& zs,
+                  const engine::Vector3& origin, const HeightFn& height, const ColorFn& color,
+                  const WanderFn& wander = nullptr);
+engine::Vector3 PieceOrigin(const TrackLayout& layout, float z0);
+// The profile's height averaged over a window either side: hills that follow the track's fall.
+float SmoothedHeight(const TrackLayout& layout, float z, float window);
+// Stable per-place noise in 0..1, so a piece looks the same wherever it is cut.
+float Hash01(int a, int b);
+engine::Color Shade(const engine::Color& c, float factor);
 
 } // namespace content

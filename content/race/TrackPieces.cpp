@@ -4,6 +4,8 @@
 #include "content/race/SceneKit.h"
 #include "content/race/TrackLayout.h"
 #include "content/race/TrackMeshes.h"
+#include "content/world/PlanetLook.h"
+#include "content/world/PlanetScenery.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/physics/BoxCollider.h"
@@ -15,6 +17,7 @@
 #include "game/race/CheckPointHandler.h"
 #include "game/race/CollectableCoin.h"
 #include "game/race/EndTrigger.h"
+#include "game/world/ObstraclePlacer.h"
 
 #include <memory>
 #include <string>
@@ -56,12 +59,12 @@ MeshPtr ArchMesh(const TrackLayout& layout, const Color& a, const Color& b, cons
 }
 
 // Distance boards of the run-out: posts at both sides and a white line across the ground.
-MeshPtr YardStickMesh(const TrackLayout& layout, float fromZ, float toZ, const Vector3& origin)
+MeshPtr YardStickMesh(const TrackLayout& layout, float fromZ, float toZ, const Vector3& origin, const Color& mark)
 {
     auto mesh = std::make_shared<Mesh>();
     int n = 0;
     for (float z = fromZ; z <= toZ; z += 50.0f, ++n) {
-        Color c = (n % 2) ? Color::FromRGB(0xF5F5F5) : Color::FromRGB(0xE53935);
+        Color c = (n % 2) ? Color::FromRGB(0xF5F5F5) : mark;
         for (float side : {-1.0f, 1.0f}) {
             auto post = MeshBuilder::Box({5, 24, 5}, c);
             Vector3 at = layout.PointAt(side * 440.0f, z) - origin;
@@ -100,7 +103,8 @@ MeshPtr StormCloudMesh()
 // Meshes of one piece, made the first time the piece is built.
 struct PieceMeshes {
     TerrainMeshes ground;
-    MeshPtr flanks, scenery, placer, extra;
+    MeshPtr flanks, placer, extra, arch;
+    std::vector<MeshPtr> scenery;
 };
 
 struct PieceSpec {
@@ -108,21 +112,29 @@ struct PieceSpec {
     float z0, z1;
     bool start = false;
     bool end = false;
+    int variant = 0; // the two start (end) parts: same ground, different dressing
 };
 
-GameObject& BuildPiece(const PieceSpec& piece, std::shared_ptr<PieceMeshes>& cache, const Prefab& coin)
+GameObject& BuildPiece(const PieceSpec& piece, const PlanetLook& look, std::shared_ptr<PieceMeshes>& cache,
+                       const Prefab& coin)
 {
     const TrackLayout& layout = GreenTrackLayout();
-    const TerrainColors colors = (piece.start || piece.end) ? GreenStartEndColors() : GreenTerrainColors();
+    const TerrainColors& colors = (piece.start || piece.end) ? look.startEnd : look.ground;
     Vector3 origin(0, layout.HeightAt(piece.z0), piece.z0);
     if (!cache) {
         cache = std::make_shared<PieceMeshes>();
-        cache->ground = BuildTerrainMeshes(layout, piece.z0, piece.z1, colors);
-        cache->flanks = BuildFlankMesh(layout, piece.z0, piece.z1, colors);
-        cache->scenery = BuildSceneryMesh(layout, piece.z0, piece.z1);
+        cache->ground = BuildTerrainMeshes(layout, piece.z0, piece.z1, colors, {look.pattern, look.lipEdge});
+        cache->flanks = BuildFlankMesh(layout, piece.z0, piece.z1, look);
+        cache->scenery = BuildSceneryChunks(layout, piece.z0, piece.z1, look);
         cache->placer = BuildPlacerMesh(layout, piece.z0, piece.z1);
-        if (piece.end)
-            cache->extra = YardStickMesh(layout, layout.stageEndZ[9] + 50.0f, piece.z1 - 60.0f, origin);
+        if (piece.end) {
+            bool planetColours = piece.variant == 1;
+            cache->extra = YardStickMesh(layout, layout.stageEndZ[9] + 50.0f, piece.z1 - 60.0f, origin,
+                                         planetColours ? look.gateA : Color::FromRGB(0xE53935));
+        }
+        if (piece.start)
+            cache->arch = piece.variant == 0 ? ArchMesh(layout, look.startA, look.startB, Color::FromRGB(0xF5F5F5))
+                                             : ArchMesh(layout, look.startB, look.startA, look.gatePosts);
     }
     const PieceMeshes& m = *cache;
 
@@ -132,10 +144,12 @@ GameObject& BuildPiece(const PieceSpec& piece, std::shared_ptr<PieceMeshes>& cac
 
     auto& placer = Child(kObstaclePlacerName, &root.transform());
     placer.AddComponent<engine::MeshFilter>(m.placer);
+    placer.AddComponent<ObstraclePlacer>();
     Child(kExitAnchorName, &root.transform(), Vector3(0, layout.HeightAt(piece.z1), piece.z1) - origin);
 
     MeshObject("Flanks", m.flanks, &root.transform(), {}, nullptr, Layer::Scenery6);
-    MeshObject("Scenery", m.scenery, &root.transform(), {}, nullptr, Layer::Scenery6);
+    for (const MeshPtr& chunk : m.scenery)
+        MeshObject("Scenery", chunk, &root.transform(), {}, nullptr, Layer::Scenery6);
 
     auto& coins = Child("Coins", &root.transform());
     for (const auto& line : layout.coinLines) {
@@ -160,27 +174,18 @@ GameObject& BuildPiece(const PieceSpec& piece, std::shared_ptr<PieceMeshes>& cac
 
     if (piece.start) {
         Vector3 at = layout.PointAt(0, layout.stageStartZ[0] + 30.0f) - origin;
-        MeshObject("StartArch",
-                   ArchMesh(layout, Color::FromRGB(0x43A047), Color::FromRGB(0xFDD835), Color::FromRGB(0xF5F5F5)),
-                   &root.transform(), at);
+        MeshObject("StartArch", m.arch, &root.transform(), at);
     }
-    if (piece.end) {
-        Vector3 at = layout.PointAt(0, layout.stageEndZ[9]) - origin;
-        auto& finish = Child(kFinishLineName, &root.transform(), at, Layer::EndTrigger);
-        TriggerBox(finish, {2.0f * layout.halfWidth, kTriggerHeight, 16.0f}, {0, kTriggerHeight * 0.4f, 0});
-        finish.AddComponent<EndTrigger>();
-        MeshObject("FinishArch",
-                   ArchMesh(layout, Color::FromRGB(0x111111), Color::FromRGB(0xFAFAFA), Color::FromRGB(0xE53935)),
-                   &finish.transform());
+    if (piece.end)
         MeshObject("YardSticks", m.extra, &root.transform());
-    }
     return root;
 }
 
-GreenPieces MakePieces()
+PlanetPieces MakePieces(LevelType type)
 {
     const TrackLayout& layout = GreenTrackLayout();
-    GreenPieces p;
+    const PlanetLook& look = LookOf(type);
+    PlanetPieces p;
 
     p.coinPickup = Prefab("CoinPickup", [] () -> GameObject& {
         auto& go = GameObject::Create("CoinPickup");
@@ -200,9 +205,9 @@ GreenPieces MakePieces()
         return go;
     });
 
-    p.checkPointGate = Prefab("CheckPointGate", [&layout, mesh = MeshPtr()]() mutable -> GameObject& {
+    p.checkPointGate = Prefab("CheckPointGate", [&layout, &look, mesh = MeshPtr()]() mutable -> GameObject& {
         if (!mesh)
-            mesh = ArchMesh(layout, Color::FromRGB(0x1E88E5), Color::FromRGB(0xFAFAFA), Color::FromRGB(0xFB8C00));
+            mesh = ArchMesh(layout, look.gateA, look.gateB, look.gatePosts);
         auto& gate = MeshObject("CheckPointGate", mesh, nullptr);
         auto& trigger = Child(kCheckPointTriggerName, &gate.transform(), {}, Layer::CheckPoint);
         TriggerBox(trigger, {2.0f * layout.halfWidth, kTriggerHeight, 16.0f}, {0, kTriggerHeight * 0.4f, 0});
@@ -210,25 +215,42 @@ GreenPieces MakePieces()
         return gate;
     });
 
+    p.finishLine = Prefab("FinishLine", [&layout, mesh = MeshPtr()]() mutable -> GameObject& {
+        if (!mesh)
+            mesh = ArchMesh(layout, Color::FromRGB(0x111111), Color::FromRGB(0xFAFAFA), Color::FromRGB(0xE53935));
+        auto& finish = GameObject::Create(kFinishLineName);
+        finish.layer = Layer::EndTrigger;
+        TriggerBox(finish, {2.0f * layout.halfWidth, kTriggerHeight, 16.0f}, {0, kTriggerHeight * 0.4f, 0});
+        finish.AddComponent<EndTrigger>();
+        MeshObject("FinishArch", mesh, &finish.transform());
+        return finish;
+    });
+
     const auto& z = layout.pieceZ;
     auto piece = [&](PieceSpec outline) {
-        return Prefab(outline.name, [piece = outline, cache = std::shared_ptr<PieceMeshes>(), coin = p.coin]() mutable
-                      -> GameObject& { return BuildPiece(piece, cache, coin); });
+        return Prefab(outline.name, [piece = outline, &look, cache = std::shared_ptr<PieceMeshes>(), coin = p.coin]() mutable
+                      -> GameObject& { return BuildPiece(piece, look, cache, coin); });
     };
-    p.startPart = piece({"GreenStart", z[0], z[1], true, false});
+    for (int v = 0; v < 2; ++v) {
+        p.startParts[static_cast<size_t>(v)] = piece({look.name + "Start" + std::to_string(v + 1), z[0], z[1], true, false, v});
+        p.endParts[static_cast<size_t>(v)] = piece({look.name + "End" + std::to_string(v + 1), z[5], z[6], false, true, v});
+    }
     for (int i = 0; i < 4; ++i)
-        p.terrains[static_cast<size_t>(i)] =
-            piece({"GreenTerrain" + std::to_string(i + 1), z[static_cast<size_t>(i) + 1], z[static_cast<size_t>(i) + 2]});
-    p.endPart = piece({"GreenEnd", z[5], z[6], false, true});
+        p.terrains[static_cast<size_t>(i)] = piece(
+            {look.name + "Terrain" + std::to_string(i + 1), z[static_cast<size_t>(i) + 1], z[static_cast<size_t>(i) + 2]});
     return p;
 }
 
 } // namespace
 
-const GreenPieces& GreenPlanetPieces()
+const PlanetPieces& PiecesOf(LevelType type)
 {
-    static const GreenPieces pieces = MakePieces();
-    return pieces;
+    static std::array<std::unique_ptr<PlanetPieces>, 11> pieces;
+    auto i = static_cast<int>(type);
+    auto slot = static_cast<size_t>(i >= 0 && i < 11 ? i : 0);
+    if (!pieces[slot])
+        pieces[slot] = std::make_unique<PlanetPieces>(MakePieces(static_cast<LevelType>(slot)));
+    return *pieces[slot];
 }
 
 } // namespace content

@@ -36,11 +36,14 @@ protected:
     Player_Manger* player = nullptr;
 };
 
-TEST(RaceBuildList, BootAndMenuSlotsLeadToTheGreenPlanetAtIndexTwo)
+TEST(RaceBuildList, BootAndMenuSlotsThenTheTenRaceScenesInMenuOrder)
 {
     engine::BuildList race = content::RaceBuildList();
-    ASSERT_EQ(race.size(), 3);
-    EXPECT_EQ(race.IndexOf("GreenPlanet"), 2);
+    ASSERT_EQ(race.size(), 12);
+    const char* scenes[] = {"GreenPlanet", "DesertPlanet", "LavaPlanet",  "HighGrassPlanet", "KryptoPlanet",
+                            "RetroPlanet", "CandyPlanet",  "SnowPlanet", "ForestPlanet",    "WaterPlanet"};
+    for (int p = 0; p < 10; ++p)
+        EXPECT_EQ(race.IndexOf(scenes[p]), p + 2) << scenes[p];
     EXPECT_EQ(content::LegacyBuildList().size(), 1);
 }
 

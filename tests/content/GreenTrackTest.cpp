@@ -36,10 +36,10 @@ protected:
 
 TEST_F(GreenTrack, PiecesChainByTheirExitAnchorsWithThePlacerFirst)
 {
-    ASSERT_EQ(track.pieces.size(), 6u);
+    ASSERT_EQ(track.pieces().size(), 6u);
     const auto& layout = content::GreenTrackLayout();
-    for (size_t i = 0; i < track.pieces.size(); ++i) {
-        GameObject& piece = *track.pieces[i];
+    for (size_t i = 0; i < track.pieces().size(); ++i) {
+        GameObject& piece = *track.pieces()[i];
         ASSERT_GE(piece.transform().childCount(), 2) << piece.name;
         GameObject& placer = piece.transform().GetChild(0)->gameObject();
         GameObject& exit = piece.transform().GetChild(1)->gameObject();
@@ -47,7 +47,8 @@ TEST_F(GreenTrack, PiecesChainByTheirExitAnchorsWithThePlacerFirst)
         EXPECT_EQ(exit.name, content::kExitAnchorName);
         auto* spots = placer.GetComponent<engine::MeshFilter>();
         ASSERT_NE(spots, nullptr);
-        EXPECT_GT(spots->mesh->vertices.size(), 20u) << piece.name;
+        // Sparse spots, fewer on the short start and end parts.
+        EXPECT_GT(spots->mesh->vertices.size(), (i == 0 || i + 1 == track.pieces().size()) ? 4u : 40u) << piece.name;
         // The piece's first renderer is the ground (the palette material goes there), on "Ground".
         auto* renderer = piece.GetComponentInChildren<engine::MeshRenderer>();
         ASSERT_NE(renderer, nullptr);
@@ -59,8 +60,8 @@ TEST_F(GreenTrack, PiecesChainByTheirExitAnchorsWithThePlacerFirst)
         Vector3 start = piece.transform().position();
         EXPECT_NEAR(start.z, layout.pieceZ[i], 0.05f);
         EXPECT_NEAR(start.y, layout.HeightAt(layout.pieceZ[i]), 0.05f);
-        if (i + 1 < track.pieces.size()) {
-            Vector3 next = track.pieces[i + 1]->transform().position();
+        if (i + 1 < track.pieces().size()) {
+            Vector3 next = track.pieces()[i + 1]->transform().position();
             EXPECT_NEAR(Vector3::Distance(exit.transform().position(), next), 0.0f, 0.01f);
         } else {
             EXPECT_NEAR(exit.transform().position().z, layout.endZ(), 0.05f);
@@ -70,8 +71,8 @@ TEST_F(GreenTrack, PiecesChainByTheirExitAnchorsWithThePlacerFirst)
 
 TEST_F(GreenTrack, GroundIsWideLongAndDescendingAndRaysFindIt)
 {
-    engine::Bounds all = track.pieces.front()->GetComponent<engine::MeshCollider>()->bounds();
-    for (auto& piece : track.pieces) {
+    engine::Bounds all = track.pieces().front()->GetComponent<engine::MeshCollider>()->bounds();
+    for (auto& piece : track.pieces()) {
         engine::Bounds b = piece->GetComponent<engine::MeshCollider>()->bounds();
         all.Encapsulate(b.min());
         all.Encapsulate(b.max());
@@ -89,7 +90,7 @@ TEST_F(GreenTrack, GroundIsWideLongAndDescendingAndRaysFindIt)
             ASSERT_TRUE(engine::Physics::Raycast({x, layout.SurfaceHeight(x, z) + 300.0f, z}, Vector3::down(), hit,
                                                  1000.0f, ground))
                 << x << ", " << z;
-            EXPECT_NEAR(hit.point.y, layout.SurfaceHeight(x, z), 0.6f) << x << ", " << z;
+            EXPECT_NEAR(hit.point.y, layout.SurfaceHeight(x, z), 0.6f) << x << ", " << z << " " << hit.gameObject->name << " " << hit.gameObject->transform().position().z;
         }
 }
 

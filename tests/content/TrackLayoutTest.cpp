@@ -1,5 +1,6 @@
 #include "content/race/TrackLayout.h"
 #include "content/race/TrackMeshes.h"
+#include "content/world/PlanetScenery.h"
 
 #include <gtest/gtest.h>
 
@@ -135,8 +136,8 @@ TEST(GreenTrackLayout, SurfaceRisesIntoBermsOnlyAtTheSides)
         EXPECT_FLOAT_EQ(t.SurfaceHeight(-400, z), t.HeightAt(z));
         EXPECT_NEAR(t.SurfaceHeight(487.5f, z) - t.HeightAt(z), t.bermHeight, 0.01f);
         EXPECT_FLOAT_EQ(t.SurfaceHeight(-470, z), t.SurfaceHeight(470, z));
-        EXPECT_NEAR(content::FlankHeight(t, 487.5f, z), t.SurfaceHeight(487.5f, z), 0.01f);
-        EXPECT_GT(content::FlankHeight(t, 900, z), t.SurfaceHeight(487.5f, z));
+        EXPECT_NEAR(content::FlankHeight(t, 487.5f, z, content::FlankStyle::Hills), t.SurfaceHeight(487.5f, z), 0.01f);
+        EXPECT_GT(content::FlankHeight(t, 900, z, content::FlankStyle::Hills), t.SurfaceHeight(487.5f, z));
     }
 }
 

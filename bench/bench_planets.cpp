@@ -1,0 +1,121 @@
+// Every race scene in a 540x960 window: load time from the request to the end of the first frame, the
+// median and 95th-percentile frame while the player rides on autopilot, and the process's peak memory.
+// Each planet runs in a process of its own, so its peak memory is its own. Run it under xvfb-run:
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/release/bench/bench_planets [frames]
+// Without a display it measures the loads headless and says so.
+#include "content/Content.h"
+#include "content/world/PlanetLook.h"
+#include "engine/backend/HeadlessBackend.h"
+#include "engine/backend/SdlBackend.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneManager.h"
+#include "engine/math/Random.h"
+#include "engine/prefs/PrefsStore.h"
+#include "engine/render/Renderer.h"
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+struct Result {
+    double loadMs = 0, medianMs = 0, p95Ms = 0, rssMb = 0;
+    int triangles = 0, drawCalls = 0;
+    bool windowed = false;
+};
+
+Result RunPlanet(int planet, int frames)
+{
+    Result r;
+    engine::Debug::SetConsoleEnabled(false);
+    auto prefs = engine::PrefsStore::OpenInMemory();
+    engine::Engine e;
+    e.SetPrefs(prefs.get());
+    engine::Random::InitState(1);
+    engine::SdlBackend window;
+    engine::HeadlessBackend headless;
+    engine::BackendOptions options;
+    options.width = 540;
+    options.height = 960;
+    options.vsync = false;
+    std::string error;
+    r.windowed = window.Open(e, options, error);
+    if (!r.windowed)
+        headless.Open(e, {}, error);
+    auto frame = [&] { return r.windowed ? window.RunFrame() : headless.RunFrame(); };
+
+    content::RaceOptions race;
+    race.autopilot = true;
+    e.scenes().SetBuildList(content::RaceBuildList(race));
+    auto start = std::chrono::steady_clock::now();
+    e.scenes().LoadScene(planet + 2);
+    frame();
+    r.loadMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+
+    if (r.windowed) {
+        for (int i = 0; i < 30; ++i) // past shader compiles and first uploads
+            window.RunFrame();
+        window.frameStats().Clear();
+        for (int i = 0; i < frames; ++i)
+            window.RunFrame();
+        r.medianMs = window.frameStats().MedianMs();
+        r.p95Ms = window.frameStats().Percentile95Ms();
+        r.triangles = engine::Renderer::Get().stats().triangles;
+        r.drawCalls = engine::Renderer::Get().stats().drawCalls;
+        window.Close();
+    } else {
+        headless.Close();
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    r.rssMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    return r;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int frames = argc > 1 ? std::max(60, std::atoi(argv[1])) : 900;
+    std::printf("%-10s %8s %10s %8s %8s %8s %6s\n", "planet", "load_ms", "median_ms", "p95_ms", "rss_mb", "tris", "draws");
+    for (int p = 0; p < 10; ++p) {
+        int pipeFd[2];
+        if (pipe(pipeFd) != 0)
+            return 1;
+        pid_t child = fork();
+        if (child == 0) {
+            close(pipeFd[0]);
+            Result r = RunPlanet(p, frames);
+            if (write(pipeFd[1], &r, sizeof r) != static_cast<ssize_t>(sizeof r))
+                _exit(1);
+            _exit(0);
+        }
+        close(pipeFd[1]);
+        Result r;
+        bool got = read(pipeFd[0], &r, sizeof r) == static_cast<ssize_t>(sizeof r);
+        close(pipeFd[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        const std::string name = content::LookOf(content::kMenuPlanets[static_cast<size_t>(p)]).name;
+        if (!got) {
+            std::printf("%-10s failed\n", name.c_str());
+            continue;
+        }
+        if (r.windowed)
+            std::printf("%-10s %8.1f %10.2f %8.2f %8.1f %8d %6d\n", name.c_str(), r.loadMs, r.medianMs, r.p95Ms, r.rssMb,
+                        r.triangles, r.drawCalls);
+        else
+            std::printf("%-10s %8.1f %10s %8s %8.1f   (no window: headless load only)\n", name.c_str(), r.loadMs, "-", "-",
+                        r.rssMb);
+        std::fflush(stdout);
+    }
+    return 0;
+}

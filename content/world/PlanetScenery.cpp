@@ -1,0 +1,397 @@
+#include "content/world/PlanetScenery.h"
+
+#include "content/race/TrackLayout.h"
+#include "content/race/TrackMeshes.h"
+#include "engine/math/Quaternion.h"
+#include "engine/render/MeshBuilder.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+
+namespace content {
+
+using engine::Color;
+using engine::Mesh;
+using engine::MeshBuilder;
+using engine::MeshPtr;
+using engine::Quaternion;
+using engine::Vector3;
+
+namespace {
+
+constexpr float kChunkLength = 700.0f;
+
+struct FlankShape {
+    std::vector<float> columns; // |x| outward from the track's edge
+    std::vector<float> rise;    // over the berm's top at each column
+    float wave = 0.0f;          // dune-like swell along z
+    float roughness = 0.12f;    // share of a column's rise that varies from row to row
+};
+
+const FlankShape& ShapeOf(FlankStyle style)
+{
+    static const FlankShape hills{{487.5f, 620, 850, 1200, 2300}, {0, 40, 130, 300, 700}, 0, 0.12f};
+    static const FlankShape dunes{{487.5f, 560, 700, 880, 1100, 2300}, {0, 16, 55, 26, 95, 420}, 24, 0.05f};
+    static const FlankShape craters{{487.5f, 505, 600, 625, 850, 1200, 2300}, {0, -20, -20, 35, 120, 290, 650}, 0, 0.2f};
+    static const FlankShape meadow{{487.5f, 700, 1000, 1400, 2400}, {0, 12, 45, 110, 360}, 8, 0.1f};
+    static const FlankShape mountains{{487.5f, 620, 850, 1200, 1700, 2500}, {0, 60, 210, 460, 900, 1300}, 0, 0.22f};
+    static const FlankShape sea{{487.5f, 505, 900, 1700, 2500}, {0, -44, -46, -46, 220}, 0, 0.0f};
+    switch (style) {
+    case FlankStyle::Hills: return hills;
+    case FlankStyle::Dunes: return dunes;
+    case FlankStyle::Craters: return craters;
+    case FlankStyle::Meadow: return meadow;
+    case FlankStyle::Mountains: return mountains;
+    case FlankStyle::Sea: return sea;
+    }
+    return hills;
+}
+
+float ColumnHeight(const TrackLayout& layout, const FlankShape& f, size_t i, float z, float x)
+{
+    if (i == 0)
+        return layout.HeightAt(z) + layout.bermHeight;
+    float h = SmoothedHeight(layout, z, 60.0f * static_cast<float>(i)) + layout.bermHeight + f.rise[i];
+    if (f.wave > 0.0f && i + 1 < f.columns.size())
+        h += f.wave * std::sin(z / 260.0f + x / 90.0f) * std::sin(z / 610.0f);
+    if (f.roughness > 0.0f && i >= 2) {
+        int zi = static_cast<int>(std::floor(z));
+        h += f.roughness * std::abs(f.rise[i]) * (2.0f * Hash01(zi, static_cast<int>(i) * 13 + (x < 0 ? 1 : 0)) - 1.0f);
+    }
+    return h;
+}
+
+// Appends a prototype turned about y, scaled and moved; bounds are set once at the end.
+void Stamp(Mesh& dst, const Mesh& proto, const Vector3& at, float yaw, float scale)
+{
+    Quaternion q = Quaternion::Euler({0, yaw, 0});
+    auto base = static_cast<std::uint32_t>(dst.vertices.size());
+    for (size_t i = 0; i < proto.vertices.size(); ++i) {
+        dst.vertices.push_back(at + q * (proto.vertices[i] * scale));
+        dst.normals.push_back(i < proto.normals.size() ? q * proto.normals[i] : Vector3::up());
+        dst.colors.push_back(i < proto.colors.size() ? proto.colors[i] : Color::white());
+    }
+    for (auto t : proto.triangles)
+        dst.triangles.push_back(base + t);
+}
+
+void Put(Mesh& m, const MeshPtr& part, const Vector3& offset, const Vector3& euler = {}, const Vector3& scale = {1, 1, 1})
+{
+    MeshBuilder::Transform(*part, offset, euler, scale);
+    auto base = static_cast<std::uint32_t>(m.vertices.size());
+    m.vertices.insert(m.vertices.end(), part->vertices.begin(), part->vertices.end());
+    m.normals.insert(m.normals.end(), part->normals.begin(), part->normals.end());
+    m.colors.insert(m.colors.end(), part->colors.begin(), part->colors.end());
+    for (auto t : part->triangles)
+        m.triangles.push_back(base + t);
+}
+
+// The planet's props, each standing on its origin, about rider-sized units.
+struct Protos {
+    std::vector<Mesh> tall;   // lining the track's edges and dotting the flanks
+    std::vector<Mesh> ground; // small things across the riding surface, ridden over
+    float tallSpacing = 95.0f;
+    float groundSpacing = 30.0f;
+    float groundScale = 1.6f;
+};
+
+Mesh Pine(const Color& a, const Color& b, const Color& trunk, float height, const Color& tip)
+{
+    Mesh m;
+    float s = height / 46.0f;
+    Put(m, MeshBuilder::Cylinder(2.2f * s, 12 * s, 4, trunk), {0, 5 * s, 0});
+    Put(m, MeshBuilder::Cone(13 * s, 24 * s, 6, a), {0, 20 * s, 0});
+    Put(m, MeshBuilder::Cone(9 * s, 20 * s, 6, b), {0, 33 * s, 0});
+    if (tip.a > 0.0f)
+        Put(m, MeshBuilder::Cone(4.2f * s, 8 * s, 6, tip), {0, 40 * s, 0});
+    return m;
+}
+
+// Blades of one triangle each, facing back up the track where the camera looks from.
+Mesh Tuft(const Color& a, const Color& b, float height, int blades)
+{
+    Mesh m;
+    for (int i = 0; i < blades; ++i) {
+        float x = (static_cast<float>(i) - 0.5f * static_cast<float>(blades - 1)) * height * 0.28f;
+        float h = height * (0.7f + 0.3f * static_cast<float>((i * 7) % 3) / 2.0f);
+        float lean = (i % 2 ? 0.25f : -0.25f) * h;
+        float w = 0.12f * height + 0.15f;
+        float z = 0.3f * static_cast<float>(i % 3);
+        auto base = static_cast<std::uint32_t>(m.vertices.size());
+        for (const Vector3& v : {Vector3(x - w, 0, z), Vector3(x + lean, h, z), Vector3(x + w, 0, z)}) {
+            m.vertices.push_back(v);
+            m.normals.push_back(Vector3(0, 0.3f, -1).normalized());
+            m.colors.push_back(i % 2 ? a : b);
+        }
+        m.triangles.insert(m.triangles.end(), {base, base + 1, base + 2});
+    }
+    return m;
+}
+
+Mesh Rock(const Color& c, float size, float flat = 0.6f)
+{
+    Mesh m;
+    Put(m, MeshBuilder::Sphere(1.0f, 5, 3, c), {0, size * flat * 0.4f, 0}, {0, 20, 0}, {size, size * flat, size * 0.8f});
+    return m;
+}
+
+Protos MakeProtos(const PlanetLook& look)
+{
+    Protos p;
+    const Color a = look.propA, b = look.propB, c = look.propC;
+    const Color none(0, 0, 0, 0);
+    switch (look.props) {
+    case PropStyle::Pines:
+        p.tall = {Pine(a, b, c, 46, none), Pine(b, a, c, 38, none), Rock(Color::FromRGB(0x9E9E9E), 9)};
+        p.ground = {Tuft(Shade(look.ground.run, 0.75f), Shade(look.ground.run, 0.85f), 3.0f, 4),
+                    Tuft(Color::FromRGB(0xFFF176), Shade(look.ground.run, 0.8f), 2.5f, 3)};
+        break;
+    case PropStyle::Cacti: {
+        Mesh cactus;
+        Put(cactus, MeshBuilder::Cylinder(2.6f, 30, 6, a), {0, 14, 0});
+        Put(cactus, MeshBuilder::Cone(2.6f, 3, 6, a), {0, 30.5f, 0});
+        Put(cactus, MeshBuilder::Cylinder(1.7f, 11, 5, b), {4.6f, 19, 0});
+        Put(cactus, MeshBuilder::Box({4.2f, 2.6f, 2.6f}, b), {2.6f, 13.5f, 0});
+        Put(cactus, MeshBuilder::Cylinder(1.6f, 8, 5, b), {-4.4f, 16, 0});
+        Put(cactus, MeshBuilder::Box({4.0f, 2.4f, 2.4f}, b), {-2.5f, 12, 0});
+        Mesh mesa;
+        Put(mesa, MeshBuilder::Cylinder(11, 16, 7, c), {0, 7, 0});
+        Put(mesa, MeshBuilder::Cylinder(8, 10, 7, Shade(c, 1.15f)), {0, 19, 0});
+        p.tall = {cactus, mesa, Rock(Shade(c, 0.9f), 8)};
+        p.ground = {Rock(Shade(look.ground.run, 0.8f), 1.6f, 0.5f), Tuft(Color::FromRGB(0xA58B4C), Color::FromRGB(0x8C7440), 2.4f, 4)};
+        break;
+    }
+    case PropStyle::LavaRocks: {
+        Mesh spire;
+        Put(spire, MeshBuilder::Cone(7, 36, 5, a), {0, 16, 0});
+        Put(spire, MeshBuilder::Cone(3.5f, 12, 5, b), {5, 5, 2});
+        Mesh vent;
+        Put(vent, MeshBuilder::Cone(10, 14, 6, b), {0, 6, 0});
+        Put(vent, MeshBuilder::Cylinder(3.4f, 1.2f, 6, c), {0, 13.2f, 0});
+        Put(vent, MeshBuilder::Cone(2.2f, 6, 5, Color::FromRGB(0xFFC640)), {0, 16, 0});
+        p.tall = {spire, vent, Rock(a, 10, 0.7f)};
+        p.ground = {Rock(Shade(a, 0.8f), 1.8f, 0.5f), Rock(c, 0.9f, 0.4f)};
+        break;
+    }
+    case PropStyle::TallGrass:
+        p.tall = {Tuft(a, b, 16, 7), Tuft(b, a, 12, 6), Tuft(a, c, 14, 6)};
+        p.ground = {Tuft(a, b, 6, 5), Tuft(b, c, 5, 4)};
+        p.tallSpacing = 55.0f;
+        p.groundSpacing = 24.0f;
+        p.groundScale = 1.3f;
+        break;
+    case PropStyle::Bumpers: {
+        Mesh bumper;
+        Put(bumper, MeshBuilder::Cylinder(1.2f, 16, 6, c), {0, 8, 0});
+        Put(bumper, MeshBuilder::Sphere(6, 8, 5, a), {0, 19, 0});
+        Mesh drum;
+        Put(drum, MeshBuilder::Cylinder(7, 6, 8, b), {0, 3, 0});
+        Put(drum, MeshBuilder::Cylinder(6, 6, 8, a), {0, 9, 0});
+        Put(drum, MeshBuilder::Cylinder(5, 6, 8, c), {0, 15, 0});
+        p.tall = {bumper, drum};
+        p.ground = {Rock(b, 1.4f, 0.3f), Rock(c, 1.2f, 0.3f)};
+        break;
+    }
+    case PropStyle::Crystals: {
+        Mesh cluster;
+        Put(cluster, MeshBuilder::Cone(4, 34, 4, a), {0, 16, 0});
+        Put(cluster, MeshBuilder::Cone(3, 22, 4, b), {5, 9, 1}, {0, 0, -22});
+        Put(cluster, MeshBuilder::Cone(2.6f, 18, 4, a), {-4, 8, -2}, {18, 0, 20});
+        Mesh shard;
+        Put(shard, MeshBuilder::Cone(3.2f, 24, 4, b), {0, 11, 0}, {0, 45, 8});
+        Put(shard, MeshBuilder::Cone(5, 6, 5, c), {0, 2, 0});
+        p.tall = {cluster, shard, Rock(c, 8)};
+        p.ground = {[&] { Mesh m; Put(m, MeshBuilder::Cone(0.8f, 4, 4, a), {0, 1.6f, 0}, {0, 0, 14}); return m; }(),
+                    Rock(Shade(c, 1.3f), 1.4f, 0.5f)};
+        break;
+    }
+    case PropStyle::Neon: {
+        Mesh pillar;
+        Put(pillar, MeshBuilder::Box({2.4f, 34, 2.4f}, a), {0, 17, 0});
+        Put(pillar, MeshBuilder::Box({6, 6, 6}, b), {0, 37, 0}, {45, 45, 0});
+        Mesh pyramid;
+        Put(pyramid, MeshBuilder::Cone(14, 22, 4, Shade(b, 0.55f)), {0, 11, 0});
+        Put(pyramid, MeshBuilder::Cone(5, 8, 4, c), {0, 25, 0});
+        Mesh palm;
+        Put(palm, MeshBuilder::Cylinder(1.2f, 26, 5, Shade(a, 0.5f)), {0, 13, 0});
+        for (int i = 0; i < 4; ++i)
+            Put(palm, MeshBuilder::Box({1.2f, 0.6f, 10}, b), Quaternion::Euler({0, 90.0f * static_cast<float>(i), 0}) * Vector3(0, 26, 5),
+                {20, 90.0f * static_cast<float>(i), 0});
+        p.tall = {pillar, pyramid, palm};
+        // Dashes along the ground, the way lane lines rush at the rider.
+        p.ground = {[&] { Mesh m; Put(m, MeshBuilder::Box({1.2f, 0.3f, 14}, a), {0, 0.2f, 0}); return m; }(),
+                    [&] { Mesh m; Put(m, MeshBuilder::Box({1.2f, 0.3f, 14}, b), {0, 0.2f, 0}); return m; }()};
+        p.groundSpacing = 40.0f;
+        p.groundScale = 1.0f;
+        break;
+    }
+    case PropStyle::Candy: {
+        Mesh cane;
+        for (int i = 0; i < 6; ++i)
+            Put(cane, MeshBuilder::Cylinder(1.7f, 5, 6, i % 2 ? b : a), {0, 2.5f + 5.0f * static_cast<float>(i), 0});
+        Put(cane, MeshBuilder::Box({8, 3.2f, 3.2f}, a), {3, 31, 0});
+        Put(cane, MeshBuilder::Box({3.2f, 6, 3.2f}, b), {7, 28, 0});
+        Mesh lolly;
+        Put(lolly, MeshBuilder::Cylinder(0.9f, 22, 5, b), {0, 11, 0});
+        Put(lolly, MeshBuilder::Cylinder(9, 2, 10, a), {0, 28, 0}, {90, 0, 0});
+        Put(lolly, MeshBuilder::Cylinder(5.5f, 2.2f, 10, c), {0, 28, 0}, {90, 0, 0});
+        Mesh gum;
+        Put(gum, MeshBuilder::Sphere(5, 7, 5, c), {0, 4, 0});
+        p.tall = {cane, lolly, gum};
+        p.ground = {[&] { Mesh m; Put(m, MeshBuilder::Box({0.7f, 0.7f, 2.2f}, a), {0, 0.4f, 0}); Put(m, MeshBuilder::Box({2.2f, 0.7f, 0.7f}, c), {2, 0.4f, 1.5f}); return m; }(),
+                    [&] { Mesh m; Put(m, MeshBuilder::Box({0.7f, 0.7f, 2.2f}, Color::FromRGB(0xFFE66D)), {0, 0.4f, 0}, {0, 40, 0}); return m; }()};
+        break;
+    }
+    case PropStyle::IceSpikes: {
+        Mesh spikes;
+        Put(spikes, MeshBuilder::Cone(4, 38, 5, a), {0, 18, 0});
+        Put(spikes, MeshBuilder::Cone(3, 24, 5, b), {5, 11, 2}, {8, 0, -14});
+        Put(spikes, MeshBuilder::Cone(2.5f, 18, 5, a), {-4, 8, -1}, {-6, 0, 16});
+        p.tall = {spikes, Pine(c, Shade(c, 1.2f), Color::FromRGB(0x5D4037), 44, b), Rock(b, 8, 0.55f)};
+        p.ground = {Rock(Color::FromRGB(0xFFFFFF), 2.2f, 0.35f), [&] { Mesh m; Put(m, MeshBuilder::Cone(0.7f, 3.5f, 4, a), {0, 1.5f, 0}); return m; }()};
+        break;
+    }
+    case PropStyle::Forest:
+        p.tall = {Pine(a, b, c, 70, none), Pine(b, a, c, 56, none), Pine(Shade(a, 0.8f), b, c, 80, none)};
+        p.ground = {[&] { Mesh m; Put(m, MeshBuilder::Cylinder(0.5f, 2, 5, Color::FromRGB(0xF5F5F5)), {0, 1, 0}); Put(m, MeshBuilder::Cone(2, 1.6f, 6, Color::FromRGB(0xD84315)), {0, 2.6f, 0}); return m; }(),
+                    Tuft(Shade(look.ground.run, 0.7f), Color::FromRGB(0xC77D2A), 2.6f, 4)};
+        p.tallSpacing = 60.0f;
+        break;
+    case PropStyle::Corals: {
+        Mesh coral;
+        Put(coral, MeshBuilder::Cylinder(1.4f, 14, 5, a), {0, 7, 0});
+        Put(coral, MeshBuilder::Cylinder(1.1f, 11, 5, a), {3, 11, 0}, {0, 0, -30});
+        Put(coral, MeshBuilder::Cylinder(1.1f, 10, 5, b), {-3, 10, 1}, {0, 0, 34});
+        Put(coral, MeshBuilder::Sphere(2, 5, 4, b), {0, 15, 0});
+        Mesh palm;
+        Put(palm, MeshBuilder::Cylinder(1.4f, 30, 5, Color::FromRGB(0x8D6E63)), {2, 15, 0}, {0, 0, -8});
+        for (int i = 0; i < 5; ++i)
+            Put(palm, MeshBuilder::Box({2.4f, 0.6f, 13}, c), Quaternion::Euler({0, 72.0f * static_cast<float>(i), 0}) * Vector3(0, 30, 6) + Vector3(4, 0, 0),
+                {22, 72.0f * static_cast<float>(i), 0});
+        p.tall = {coral, palm, Rock(Color::FromRGB(0x8FA3A8), 7, 0.6f)};
+        p.ground = {[&] { Mesh m; Put(m, MeshBuilder::Cone(1.2f, 1.2f, 6, Color::FromRGB(0xFFCCBC)), {0, 0.6f, 0}); return m; }(),
+                    [&] { Mesh m; Put(m, MeshBuilder::Cylinder(3, 0.2f, 7, Color::FromRGB(0x7FD3E6)), {0, 0.1f, 0}); return m; }()};
+        break;
+    }
+    }
+    return p;
+}
+
+} // namespace
+
+float FlankHeight(const TrackLayout& layout, float x, float z, FlankStyle style)
+{
+    float ax = std::abs(x);
+    if (ax <= layout.halfWidth)
+        return layout.SurfaceHeight(x, z);
+    const FlankShape& f = ShapeOf(style);
+    for (size_t i = 0; i + 1 < f.columns.size(); ++i)
+        if (ax <= f.columns[i + 1]) {
+            float u = (ax - f.columns[i]) / (f.columns[i + 1] - f.columns[i]);
+            float a = ColumnHeight(layout, f, i, z, x), b = ColumnHeight(layout, f, i + 1, z, x);
+            return a + (b - a) * u;
+        }
+    return ColumnHeight(layout, f, f.columns.size() - 1, z, x);
+}
+
+MeshPtr BuildFlankMesh(const TrackLayout& layout, float z0, float z1, const PlanetLook& look)
+{
+    auto mesh = std::make_shared<Mesh>();
+    mesh->name = "Flanks";
+    const FlankShape& f = ShapeOf(look.flanks);
+    std::vector<float> zs = TerrainRows(layout, z0, z1);
+    Vector3 origin = PieceOrigin(layout, z0);
+    std::vector<float> right(f.columns.begin(), f.columns.end());
+    std::vector<float> left;
+    for (auto it = f.columns.rbegin(); it != f.columns.rend(); ++it)
+        left.push_back(-*it);
+    const int last = static_cast<int>(f.columns.size()) - 2;
+    for (const auto* xs : {&left, &right}) {
+        bool isLeft = xs == &left;
+        HeightFn height = [&](float x, float z, int column) {
+            size_t i = static_cast<size_t>(isLeft ? last + 1 - column : column);
+            return ColumnHeight(layout, f, i, z, x);
+        };
+        ColorFn color = [&](int column, float zMid, int half) {
+            int outward = isLeft ? last - column : column; // 0 next to the track
+            float t = last > 0 ? static_cast<float>(outward) / static_cast<float>(last) : 0.0f;
+            Color base = Color::Lerp(look.ground.flank, look.ground.flankHigh, t);
+            if (look.flanks == FlankStyle::Craters && outward == 1)
+                base = look.propC; // the lava channel beside the track
+            if (look.flanks == FlankStyle::Sea && outward == last)
+                base = look.ground.berm; // far islands
+            if (look.flanks == FlankStyle::Mountains && outward == last)
+                base = Color::Lerp(base, Color::FromRGB(0xF4F7FB), 0.7f); // snow on the peaks
+            float n = Hash01(static_cast<int>(std::floor(zMid)) * 2 + half + (isLeft ? 7919 : 0), column);
+            return Shade(base, 0.9f + 0.16f * n);
+        };
+        AddFacetGrid(*mesh, *xs, zs, origin, height, color);
+    }
+    mesh->RecalculateBounds();
+    return mesh;
+}
+
+std::vector<MeshPtr> BuildSceneryChunks(const TrackLayout& layout, float z0, float z1, const PlanetLook& look)
+{
+    const Protos protos = MakeProtos(look);
+    const Vector3 origin = PieceOrigin(layout, z0);
+    std::vector<MeshPtr> chunks;
+    for (float c0 = z0; c0 < z1 - 1.0f; c0 += kChunkLength) {
+        float c1 = std::min(z1, c0 + kChunkLength);
+        // Three cells across: the sides are out of the narrow portrait view until far ahead.
+        std::array<MeshPtr, 3> cells;
+        for (auto& cell : cells) {
+            cell = std::make_shared<Mesh>();
+            cell->name = "Scenery";
+        }
+        auto cellAt = [&](float x) -> Mesh& { return *cells[x < -layout.bermStart ? 0 : (x > layout.bermStart ? 2 : 1)]; };
+        // Tall props: a row along each edge of the track, near enough to stream past, and more on the flanks.
+        for (float z = std::ceil(c0 / protos.tallSpacing) * protos.tallSpacing; z < c1; z += protos.tallSpacing) {
+            int zi = static_cast<int>(z);
+            for (int side = -1; side <= 1; side += 2) {
+                float jitter = protos.tallSpacing * 0.6f * Hash01(zi, side + 3);
+                float zz = std::min(z + jitter, c1 - 0.5f);
+                float x = static_cast<float>(side) * (432.0f + 70.0f * Hash01(zi, side + 5));
+                size_t kind = static_cast<size_t>(Hash01(zi, side + 7) * static_cast<float>(protos.tall.size())) % protos.tall.size();
+                Vector3 at(x, FlankHeight(layout, x, zz, look.flanks) - 1.5f, zz);
+                if (look.flanks == FlankStyle::Sea)
+                    at.y = layout.SurfaceHeight(x, zz) - 1.5f;
+                Stamp(cellAt(x), protos.tall[kind], at - origin, 360.0f * Hash01(zi, side + 9), 0.75f + 0.5f * Hash01(zi, side + 11));
+                // A second, sparser line farther out.
+                if (Hash01(zi, side + 13) < 0.55f && look.flanks != FlankStyle::Sea) {
+                    float fx = static_cast<float>(side) * (560.0f + 700.0f * Hash01(zi, side + 15));
+                    Vector3 far(fx, FlankHeight(layout, fx, zz, look.flanks) - 2.0f, zz);
+                    size_t k2 = (kind + 1) % protos.tall.size();
+                    Stamp(cellAt(fx), protos.tall[k2], far - origin, 360.0f * Hash01(zi, side + 17), 0.9f + 0.8f * Hash01(zi, side + 19));
+                }
+            }
+        }
+        // Small things across the riding surface: the ground rushing under the wheels.
+        for (float z = std::ceil(c0 / protos.groundSpacing) * protos.groundSpacing; z < c1; z += protos.groundSpacing) {
+            int zi = static_cast<int>(z);
+            for (int k = 0; k < 4; ++k) {
+                // Neon dashes keep to lanes; everything else lies where it fell.
+                float x = look.props == PropStyle::Neon ? -330.0f + 220.0f * static_cast<float>(k)
+                                                        : -410.0f + 820.0f * Hash01(zi, 21 + k);
+                float zz = std::min(z + protos.groundSpacing * Hash01(zi, 31 + k), c1 - 0.5f);
+                const ProfileSegment* s = layout.SegmentAt(zz);
+                if (!s || (s->kind != ProfileSegment::Kind::Run && s->kind != ProfileSegment::Kind::Flat))
+                    continue;
+                size_t kind = static_cast<size_t>(k) % protos.ground.size();
+                Vector3 at(x, layout.SurfaceHeight(x, zz), zz);
+                Stamp(cellAt(x), protos.ground[kind], at - origin, look.props == PropStyle::Neon ? 0.0f : 360.0f * Hash01(zi, 41 + k),
+                      protos.groundScale * (0.8f + 0.5f * Hash01(zi, 51 + k)));
+            }
+        }
+        for (auto& cell : cells)
+            if (!cell->vertices.empty()) {
+                cell->RecalculateBounds();
+                chunks.push_back(cell);
+            }
+    }
+    return chunks;
+}
+
+} // namespace content

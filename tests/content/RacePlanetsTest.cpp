@@ -1,0 +1,95 @@
+#include "ContentFixture.h"
+
+#include "content/Content.h"
+#include "content/world/PlanetLook.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Layers.h"
+#include "engine/core/SceneManager.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/race/GameManager.h"
+#include "game/world/EffectorFollow.h"
+#include "game/world/MapGenerater.h"
+#include "game/world/ObstraclePlacer.h"
+#include "game/world/ObstracleSpawner.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+using contenttest::ContentFixture;
+using engine::GameObject;
+using engine::Vector3;
+
+// Menu planet p: its race scene at build index p + 2.
+class RacePlanet : public ContentFixture, public testing::WithParamInterface<int> {};
+
+TEST_P(RacePlanet, BuildsHeadlessFromItsPaletteWithTenCheckPointsOnGround)
+{
+    const int p = GetParam();
+    const LevelType type = content::kMenuPlanets[static_cast<size_t>(p)];
+    engine::LogCapture log;
+    engine.scenes().SetBuildList(content::RaceBuildList());
+    ASSERT_TRUE(engine.scenes().LoadScene(p + 2));
+
+    GameManager* manager = GameManager::instance.get();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->levelType, type);
+
+    // The generator met its content's rules and chained a start, four pieces and an end.
+    auto generators = engine.FindObjectsOfType<MapGenerater>();
+    ASSERT_EQ(generators.size(), 1u);
+    MapGenerater& g = *generators[0];
+    EXPECT_TRUE(g.ContentProblems(g.currentLevel + 1).empty());
+    EXPECT_FALSE(log.Contains("MapGenerater:"));
+    EXPECT_EQ(g.currentPallet, g.PalletFor(type));
+    for (const auto* piece : {&g.start, &g.first, &g.second, &g.third, &g.fourth, &g.end})
+        ASSERT_TRUE(*piece);
+    EXPECT_EQ(g.first->GetComponent<engine::MeshRenderer>()->material, g.currentPallet->terrainMaterial);
+    EXPECT_EQ(g.first->GetComponent<engine::MeshRenderer>()->material->name, content::LookOf(type).name + "Terrain");
+
+    // Obstacles from the palette over every piece's placer, a few hundred at most; the spawner's pool.
+    size_t placed = 0;
+    for (ObstraclePlacer* placer : engine.FindObjectsOfType<ObstraclePlacer>())
+        placed += placer->spawnedPoints.size();
+    EXPECT_GT(placed, 20u);
+    EXPECT_LT(placed, 400u);
+    EXPECT_EQ(engine.FindObjectsOfType<ObstracleSpawner>().size(), 1u);
+
+    // The planet's effect trails the player when the planet has one.
+    auto effects = engine.FindObjectsOfType<EffectorFollow>();
+    if (content::LookOf(type).effect == content::EffectStyle::None) {
+        EXPECT_TRUE(effects.empty());
+    } else {
+        ASSERT_EQ(effects.size(), 1u);
+        EXPECT_EQ(effects[0]->target.get(), manager->player.get());
+    }
+
+    ASSERT_EQ(manager->checkPoints.size(), 10u);
+    ASSERT_EQ(manager->checkPointPositions.size(), 10u);
+    for (size_t i = 0; i < 10; ++i) {
+        ASSERT_TRUE(manager->checkPoints[i]) << "checkpoint " << i;
+        // A rider dropped at a stage's start lands on the ground, not on a prop (the riders themselves aside).
+        const Vector3 at = manager->checkPointPositions[i];
+        auto hits = engine::Physics::RaycastAll(at + Vector3::up() * 300.0f, Vector3::down(), 1000.0f);
+        std::sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.distance < b.distance; });
+        auto first = std::find_if(hits.begin(), hits.end(), [&](const engine::RaycastHit& h) {
+            return !h.collider->isTrigger && !h.transform->IsChildOf(manager->compitiorsParent->transform());
+        });
+        ASSERT_NE(first, hits.end()) << "stage " << i;
+        const engine::RaycastHit& hit = *first;
+        EXPECT_EQ(hit.gameObject->layer, engine::LayerMask::NameToLayer("Ground")) << "stage " << i << " " << hit.gameObject->name;
+        EXPECT_NEAR(hit.point.y, at.y - 2.0f, 1.0f) << "stage " << i;
+        EXPECT_GT(manager->checkPoints[i]->transform().position().z, at.z) << "stage " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(MenuPlanets, RacePlanet, testing::Range(0, 10),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return content::LookOf(content::kMenuPlanets[static_cast<size_t>(info.param)]).name;
+                         });
+
+} // namespace
