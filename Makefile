@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 RELEASE := build/release
 ASAN := build/asan
 
-.PHONY: setup build play test bench clean
+.PHONY: setup build play test bench fuzz soak clean
 
 setup:
 	bash scripts/setup
@@ -27,6 +27,16 @@ test: setup $(ASAN)/build.ninja
 bench: setup $(RELEASE)/build.ninja
 	cmake --build $(RELEASE) -j $(JOBS)
 	@for b in $(RELEASE)/bench/bench_*; do echo "== $$b"; $$b; done
+
+# Every fuzz target for a million executions; prints executions, time and any crash per target.
+fuzz: setup $(ASAN)/build.ninja
+	cmake --build $(ASAN) -j $(JOBS) --target fuzz_targets
+	bash scripts/fuzz $(ASAN)/fuzz
+
+# Ten million headless frames on autopilot: the memory at 1 M and 10 M frames, the largest log.
+soak: setup $(RELEASE)/build.ninja
+	cmake --build $(RELEASE) -j $(JOBS) --target downhill
+	bash bench/soak $(RELEASE)/downhill
 
 clean:
 	rm -rf build

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
@@ -101,7 +102,38 @@ const char* HelpText()
            "                                   -- ends the options: prefs get -- --odd-key\n";
 }
 
+namespace {
+
+ParseResult ParseWords(const std::vector<std::string>& args);
+
+// Errors quote the words they refuse; a word may hold any byte, and the error stays one line.
+std::string OneLine(const std::string& text)
+{
+    std::string out;
+    for (unsigned char c : text) {
+        if (c < 0x20 || c == 0x7f) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+            out += escaped;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 ParseResult ParseCommandLine(const std::vector<std::string>& args)
+{
+    ParseResult r = ParseWords(args);
+    r.error = OneLine(r.error);
+    return r;
+}
+
+namespace {
+
+ParseResult ParseWords(const std::vector<std::string>& args)
 {
     ParseResult r;
     Options& o = r.options;
@@ -264,5 +296,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args)
         r.error = "--screenshot renders in a window; it cannot be combined with --headless";
     return r;
 }
+
+} // namespace
 
 } // namespace app

@@ -196,9 +196,10 @@ Verdict OpenAndCheck(const std::string& path, sqlite3*& out, std::string& reason
             return Verdict::Corrupt;
         }
         needsSums = sql == kSchemaWithoutSums;
-        // A few pages at most, so checking every one of them costs next to nothing.
+        // A few pages at most, so the full check costs next to nothing; the quick one misses keys out of
+        // order, after which a key just written may not be found again.
         std::string check;
-        if ((rc = QueryOne(db, "PRAGMA quick_check(1)", nullptr, &check)) != SQLITE_OK)
+        if ((rc = QueryOne(db, "PRAGMA integrity_check(1)", nullptr, &check)) != SQLITE_OK)
             return Failed(rc, db, reason);
         if (check != "ok") {
             reason = check;

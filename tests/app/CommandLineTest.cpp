@@ -153,3 +153,14 @@ TEST(CommandLine, AcceptsEveryFiniteNumberTheLibraryReadsSubnormalsIncluded)
     auto r = ParseCommandLine({"--headless", "--frames", "1", "--dt", "1e-310"});
     EXPECT_TRUE(r.ok()) << r.error;
 }
+
+TEST(CommandLine, ErrorsStayOneLineWhateverTheWordsHold)
+{
+    for (auto args : std::vector<std::vector<std::string>>{{"\n"}, {"--frames", "1\n2"}, {"prefs", "wipe\r\x1b[2J"}}) {
+        auto r = ParseCommandLine(args);
+        ASSERT_FALSE(r.ok());
+        for (char c : r.error)
+            EXPECT_GE(static_cast<unsigned char>(c), 0x20) << r.error;
+    }
+    EXPECT_EQ(ParseCommandLine({"\n"}).error, "unknown option '\\x0a'");
+}

@@ -138,9 +138,10 @@ TEST(PrefsStoreChecksum, AChangedByteInARowDropsThatRowOnlyAndKeepsACopyOfTheFil
 TEST(PrefsStoreChecksum, NoSingleByteChangeInTheRowsReadsAsAnotherValue)
 {
     // Bytes from the first row's data to the end of the file, changed in turn (every one of them when
-    // the rows are short, else an even spread of 100: each opening waits for the disk): a value either
+    // the rows are short, else an even spread of 100): a value either
     // reads as it was or reads as missing, never as something else.
-    TempDir dir;
+    // In memory where a memory file system is there: a hundred openings need not wait for a disk.
+    TempDir dir(fs::is_directory("/dev/shm") ? "/dev/shm" : "/tmp");
     std::string path = MakeStore(dir);
     const std::string pristine = ReadBytes(path);
     std::size_t first = pristine.size();

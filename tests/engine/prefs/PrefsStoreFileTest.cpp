@@ -235,6 +235,21 @@ const DamageCase kDamageCases[] = {
          ASSERT_FALSE(fs::exists(path + "-wal"));
          fs::resize_file(path, fs::file_size(path) / 2);
      }},
+    {"KeysOutOfOrder",
+     [](const std::string& path) {
+         // A changed first letter puts a key out of order: SQLite then misses keys it looks up, and
+         // a value written can no longer be read back.
+         {
+             auto store = PrefsStore::Open(path);
+             for (const char* key : {"AdType", "Coins", "LevelNo"})
+                 store->SetInt(key, 1);
+         }
+         std::string bytes = ReadBytes(path);
+         std::size_t at = bytes.find("AdType");
+         ASSERT_NE(at, std::string::npos);
+         bytes[at] = 'Z';
+         WriteBytes(path, bytes);
+     }},
 };
 
 class PrefsStoreDamage : public ::testing::TestWithParam<DamageCase> {};

@@ -9,13 +9,13 @@
 
 namespace engine::testing {
 
-// A fresh folder under /tmp, removed with everything in it.
+// A fresh folder under /tmp (or another base), removed with everything in it.
 class TempDir {
 public:
-    TempDir()
+    explicit TempDir(const std::string& base = "/tmp")
     {
-        char pattern[] = "/tmp/downhill-prefs-XXXXXX";
-        if (!::mkdtemp(pattern))
+        std::string pattern = base + "/downhill-prefs-XXXXXX";
+        if (!::mkdtemp(pattern.data()))
             throw std::runtime_error("mkdtemp failed");
         root = pattern;
     }
