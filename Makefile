@@ -35,8 +35,8 @@ fuzz: setup $(ASAN)/build.ninja
 
 # Ten million headless frames on autopilot: the memory at 1 M and 10 M frames, the largest log.
 soak: setup $(RELEASE)/build.ninja
-	cmake --build $(RELEASE) -j $(JOBS) --target downhill
-	bash bench/soak $(RELEASE)/downhill
+	cmake --build $(RELEASE) -j $(JOBS) --target soak_autopilot
+	./$(RELEASE)/bench/soak_autopilot
 
 clean:
 	rm -rf build
