@@ -164,7 +164,7 @@ int RunGame(const Options& o)
     content::RaceOptions raceOptions;
     raceOptions.autopilot = autopilot;
     raceOptions.autopilotCrash = o.autopilotCrash;
-    engine::BuildList list = o.legacy ? content::LegacyBuildList() : content::RaceBuildList(raceOptions);
+    engine::BuildList list = o.legacy ? content::LegacyBuildList(raceOptions) : content::RaceBuildList(raceOptions);
     int sceneIndex = o.scene.value_or(0);
     if (!o.scene && o.headless && !o.legacy) {
         // A bare headless run shows the engine at work.

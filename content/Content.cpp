@@ -2,6 +2,8 @@
 
 #include "content/SceneJump.h"
 #include "content/ServiceObjects.h"
+#include "content/legacy/GliderLevel.h"
+#include "content/legacy/LegacyScenes.h"
 #include "content/race/GreenPlanet.h"
 #include "content/world/PlanetLook.h"
 #include "engine/core/GameObject.h"
@@ -40,10 +42,13 @@ engine::BuildList RaceBuildList(const RaceOptions& options)
     return list;
 }
 
-engine::BuildList LegacyBuildList()
+engine::BuildList LegacyBuildList(const RaceOptions& options)
 {
     engine::BuildList list;
-    list.Add("Demo", [](engine::Scene& scene) { DemoScene(scene); });
+    list.Add("Loader", [options](engine::Scene& scene) { BuildLegacyLoader(scene, options); });
+    for (const LevelDesign& design : GliderLevels())
+        list.Add(design.name, [options, &design](engine::Scene& scene) { BuildGliderLevel(scene, design, options); });
+    list.Add("Workshop", [options](engine::Scene& scene) { BuildWorkshop(scene, options); });
     return list;
 }
 

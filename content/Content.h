@@ -20,8 +20,8 @@ inline constexpr std::array<LevelType, 10> kMenuPlanets = {
 
 // The race game: 0 boot, 1 main menu slot, 2-11 the race scenes of menu planets 0-9.
 engine::BuildList RaceBuildList(const RaceOptions& options = {});
-// The legacy level mode's list; for now index 0 is the engine demo.
-engine::BuildList LegacyBuildList();
+// The glider mode: 0 the loader, the levels from 1 in playing order, then the workshop of prototypes.
+engine::BuildList LegacyBuildList(const RaceOptions& options = {});
 // A small self-running scene that shows routines, delayed calls and tweens at work.
 void DemoScene(engine::Scene& scene);
 

@@ -90,6 +90,27 @@ bool SceneManager::UnloadScene(const std::string& name)
     return true;
 }
 
+std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(int buildIndex)
+{
+    if (!GetSceneByBuildIndex(buildIndex))
+        return nullptr;
+    auto op = std::make_shared<AsyncOperation>();
+    op->started = 1.0f;
+    pending.push_back({buildIndex, LoadSceneMode::Single, op, engine.frameCount(), true});
+    return op;
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(const std::string& name)
+{
+    Scene* s = GetSceneByName(name);
+    if (!s)
+        return nullptr;
+    auto op = std::make_shared<AsyncOperation>();
+    op->started = 1.0f;
+    pending.push_back({s->buildIndex(), LoadSceneMode::Single, op, engine.frameCount(), true, name});
+    return op;
+}
+
 Scene& SceneManager::GetActiveScene()
 {
     if (!active)
@@ -190,6 +211,10 @@ void SceneManager::ProcessPending()
             Scene* s = p.name.empty() ? GetSceneByBuildIndex(p.buildIndex) : GetSceneByName(p.name);
             if (s)
                 DoUnload(*s);
+            if (p.op) {
+                p.op->done = true;
+                p.op->completed.Invoke(*p.op);
+            }
             continue;
         }
         DoLoad(p.buildIndex, p.mode);

@@ -44,6 +44,9 @@ public:
                                                    LoadSceneMode mode = LoadSceneMode::Single);
     bool UnloadScene(int buildIndex);
     bool UnloadScene(const std::string& name);
+    // Unloads the loaded scene at the end of the frame; null for a scene that is not loaded.
+    std::shared_ptr<AsyncOperation> UnloadSceneAsync(int buildIndex);
+    std::shared_ptr<AsyncOperation> UnloadSceneAsync(const std::string& name);
 
     Scene& GetActiveScene();
     bool SetActiveScene(Scene& scene);

@@ -257,3 +257,41 @@ TEST_F(Scenes, IndicesAndNamesOutsideTheBuildListAreRefused)
 }
 
 } // namespace
+
+TEST_F(Scenes, BackgroundUnloadIsDoneAtTheEndOfTheFrame)
+{
+    scenes.LoadScene("Menu");
+    scenes.LoadScene("Race", LoadSceneMode::Additive);
+    Ref<SceneProbe> race = First("race");
+    Ref<SceneProbe> menu = First("menu");
+    ASSERT_TRUE(race);
+    EXPECT_EQ(scenes.UnloadSceneAsync("Nowhere"), nullptr);
+    EXPECT_EQ(scenes.UnloadSceneAsync(9), nullptr);
+
+    std::shared_ptr<AsyncOperation> op;
+    int completions = 0;
+    bool raceAliveInLateUpdate = false;
+    menu->onUpdate = [&](LifecycleProbe& self) {
+        op = scenes.UnloadSceneAsync("Race");
+        op->completed.AddListener([&](AsyncOperation&) { ++completions; });
+        self.onUpdate = nullptr;
+    };
+    menu->onLateUpdate = [&](LifecycleProbe&) { raceAliveInLateUpdate = static_cast<bool>(race) && !op->isDone(); };
+    engine.Frame(0.02);
+    EXPECT_TRUE(raceAliveInLateUpdate);
+    ASSERT_NE(op, nullptr);
+    EXPECT_TRUE(op->isDone());
+    EXPECT_EQ(completions, 1);
+    EXPECT_FALSE(race);
+    EXPECT_TRUE(menu);
+    EXPECT_EQ(scenes.GetSceneByName("Race"), nullptr);
+
+    // By build index, asked outside a frame: done at the end of the next one.
+    scenes.LoadScene(2, LoadSceneMode::Additive);
+    auto byIndex = scenes.UnloadSceneAsync(2);
+    ASSERT_NE(byIndex, nullptr);
+    EXPECT_FALSE(byIndex->isDone());
+    engine.Frame(0.02);
+    EXPECT_TRUE(byIndex->isDone());
+    EXPECT_EQ(scenes.GetSceneByBuildIndex(2), nullptr);
+}
