@@ -44,7 +44,7 @@ TEST(RaceBuildList, BootAndMenuSlotsThenTheTenRaceScenesInMenuOrder)
                             "RetroPlanet", "CandyPlanet",  "SnowPlanet", "ForestPlanet",    "WaterPlanet"};
     for (int p = 0; p < 10; ++p)
         EXPECT_EQ(race.IndexOf(scenes[p]), p + 2) << scenes[p];
-    EXPECT_EQ(content::LegacyBuildList().size(), 1);
+    EXPECT_EQ(content::LegacyBuildList().IndexOf("GreenPlanet"), -1);
 }
 
 TEST_F(GreenPlanetRace, TheBootSceneOpensTheRace)

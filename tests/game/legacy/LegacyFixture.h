@@ -1,0 +1,127 @@
+#pragma once
+// A running engine for the glider mode: physics, an in-memory store, an analytics recorder, and the mode's
+// process-wide state put back to where a fresh run starts.
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/prefs/PrefsStore.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiRect.h"
+#include "game/legacy/LoadNextLevel.h"
+#include "game/legacy/SceneManagerScript.h"
+#include "game/legacy/UIManager.h"
+#include "game/legacy/UIValues.h"
+#include "platform/Analytics.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace legacytest {
+
+inline constexpr double kFrame = 1.0 / 60.0;
+
+// Keeps every analytics event it is given.
+class AnalyticsRecorder final : public platform::Analytics {
+public:
+    struct Event {
+        std::string name;
+        std::vector<platform::AnalyticsParameter> parameters;
+        std::string Get(const std::string& parameter) const
+        {
+            for (const auto& p : parameters)
+                if (p.name == parameter)
+                    return p.value;
+            return "<missing>";
+        }
+    };
+    std::vector<Event> events;
+    void LogEvent(const std::string& name, const std::vector<platform::AnalyticsParameter>& parameters) override
+    {
+        events.push_back({name, parameters});
+    }
+};
+
+class LegacyFixture : public testing::Test {
+protected:
+    LegacyFixture()
+    {
+        store = engine::PrefsStore::OpenInMemory();
+        engine.SetPrefs(store.get());
+        engine.GetOrAddSystem<engine::PhysicsWorld>();
+        engine::Debug::SetConsoleEnabled(false);
+        ResetStatics();
+        platform::Analytics::Install(&analytics);
+    }
+    ~LegacyFixture() override
+    {
+        platform::Analytics::Install(nullptr);
+        engine::Debug::SetConsoleEnabled(true);
+    }
+
+    static void ResetStatics()
+    {
+        SceneManagerScript::gameState = GameStateEnum::Init;
+        SceneManagerScript::startSceneChange.RemoveAllListeners();
+        SceneManagerScript::endSceneChange.RemoveAllListeners();
+        UIManager::busy = false;
+        UIManager::AdNum = 0;
+        UIManager::onlyOnce = true;
+        LoadNextLevel::LevelCount = 1;
+    }
+
+    void Frames(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            engine.Frame(kFrame);
+    }
+    void Seconds(double s) { Frames(static_cast<int>(s / kFrame + 0.5)); }
+
+    engine::GameObject& Make(const std::string& name, engine::Transform* parent = nullptr)
+    {
+        return engine.CreateGameObject(name, parent);
+    }
+
+    // A HUD with the objects its steps touch; the cover fades over `fadeTime`.
+    UIManager& MakeHud(float fadeTime = 0.25f)
+    {
+        auto& hud = Make("Hud");
+        auto& manager = hud.AddComponent<UIManager>();
+        auto values = std::make_shared<UIValues>();
+        values->fadeTime = fadeTime;
+        manager.values = values;
+        manager.BG = &Make("BG", &hud.transform()).AddComponent<engine::Image>();
+        auto rect = [&](const char* name) {
+            auto& o = Make(name, &hud.transform());
+            o.SetActive(false);
+            return &o.AddComponent<engine::UiRect>();
+        };
+        manager.levelComplete = rect("LevelComplete");
+        manager.levelFail = rect("LevelFail");
+        manager.nextButton = rect("NextButton");
+        manager.redoButton = rect("RedoButton");
+        auto object = [&](const char* name, bool active) {
+            auto& o = Make(name, &hud.transform());
+            o.SetActive(active);
+            return &o;
+        };
+        manager.startPanel = object("StartPanel", true);
+        manager.countDown = object("CountDown", false);
+        manager.joystick = object("Joystick", false);
+        manager.popUpPanel = object("PopUpPanel", false);
+        manager.coinText = &Make("CoinText", &hud.transform()).AddComponent<engine::Text>();
+        manager.levelNoText = &Make("LevelNoText", &hud.transform()).AddComponent<engine::Text>();
+        return manager;
+    }
+
+    std::unique_ptr<engine::PrefsStore> store;
+    engine::Engine engine;
+    AnalyticsRecorder analytics;
+};
+
+} // namespace legacytest
