@@ -204,6 +204,14 @@ void LegacyAutopilot::Update()
     Release();
     if (now < nextTap)
         return;
+    // The phone's own dialogs come first: the notification prompt, an advert's close button.
+    for (const char* name : {"DontAllow", "CloseButton"}) {
+        if (engine::GameObject* o = engine::GameObject::Find(name))
+            if (auto* button = o->GetComponent<engine::Button>()) {
+                Tap(*button);
+                return;
+            }
+    }
     if (!hud) {
         // The workshop: a look round, then back to the hills.
         if (continueButton && Shown(continueButton.get()) && engine::Time::time() - startedAt >= workshopTime)

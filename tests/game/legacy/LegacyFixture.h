@@ -14,7 +14,9 @@
 #include "game/legacy/SceneManagerScript.h"
 #include "game/legacy/UIManager.h"
 #include "game/legacy/UIValues.h"
-#include "platform/Analytics.h"
+#include "platform/AnalyticsService.h"
+#include "platform/ScriptedAnalytics.h"
+#include "platform/Services.h"
 
 #include <gtest/gtest.h>
 
@@ -26,27 +28,6 @@ namespace legacytest {
 
 inline constexpr double kFrame = 1.0 / 60.0;
 
-// Keeps every analytics event it is given.
-class AnalyticsRecorder final : public platform::Analytics {
-public:
-    struct Event {
-        std::string name;
-        std::vector<platform::AnalyticsParameter> parameters;
-        std::string Get(const std::string& parameter) const
-        {
-            for (const auto& p : parameters)
-                if (p.name == parameter)
-                    return p.value;
-            return "<missing>";
-        }
-    };
-    std::vector<Event> events;
-    void LogEvent(const std::string& name, const std::vector<platform::AnalyticsParameter>& parameters) override
-    {
-        events.push_back({name, parameters});
-    }
-};
-
 class LegacyFixture : public testing::Test {
 protected:
     LegacyFixture()
@@ -56,13 +37,11 @@ protected:
         engine.GetOrAddSystem<engine::PhysicsWorld>();
         engine::Debug::SetConsoleEnabled(false);
         ResetStatics();
-        platform::Analytics::Install(&analytics);
+        auto recorder = std::make_unique<platform::ScriptedAnalytics>();
+        analytics = recorder.get();
+        platform::Services::Of(engine).SetAnalytics(std::move(recorder));
     }
-    ~LegacyFixture() override
-    {
-        platform::Analytics::Install(nullptr);
-        engine::Debug::SetConsoleEnabled(true);
-    }
+    ~LegacyFixture() override { engine::Debug::SetConsoleEnabled(true); }
 
     static void ResetStatics()
     {
@@ -121,7 +100,7 @@ protected:
 
     std::unique_ptr<engine::PrefsStore> store;
     engine::Engine engine;
-    AnalyticsRecorder analytics;
+    platform::ScriptedAnalytics* analytics = nullptr;
 };
 
 } // namespace legacytest

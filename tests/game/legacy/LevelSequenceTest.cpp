@@ -23,6 +23,23 @@ protected:
         engine.scenes().SetBuildList(std::move(list));
     }
 
+    // The analytics events, in order.
+    std::vector<platform::ScriptedAnalytics::Call> Calls()
+    {
+        std::vector<platform::ScriptedAnalytics::Call> out;
+        for (const auto& call : analytics->calls)
+            if (call.what == "event")
+                out.push_back(call);
+        return out;
+    }
+    static std::string Get(const platform::ScriptedAnalytics::Call& call, const std::string& parameter)
+    {
+        for (const auto& p : call.parameters)
+            if (p.name == parameter)
+                return p.value;
+        return "<missing>";
+    }
+
     std::string Active() { return engine.scenes().GetActiveScene().name(); }
     LoadNextLevel& Level() { return *LoadNextLevel::instance; }
     std::string Label() { return Level().levelNumberText->text; }
@@ -110,19 +127,19 @@ TEST_F(Sequence, TheEventsCarryTheCountBeforeAndAfterTheWin)
 {
     store->SetInt("LevelNumber", 2);
     Open(1);
-    ASSERT_EQ(analytics.events.size(), 1u);
-    EXPECT_EQ(analytics.events[0].name, platform::Analytics::EventLevelStart);
-    EXPECT_EQ(analytics.events[0].Get(platform::Analytics::ParameterLevelName), "2");
-    EXPECT_EQ(analytics.events[0].parameters.size(), 1u);
+    ASSERT_EQ(Calls().size(), 1u);
+    EXPECT_EQ(Calls()[0].name, platform::AnalyticsNames::EventLevelStart);
+    EXPECT_EQ(Get(Calls()[0], platform::AnalyticsNames::ParameterLevelName), "2");
+    EXPECT_EQ(Calls()[0].parameters.size(), 1u);
 
     Level().LoadLevel();
     Frames(1);
-    ASSERT_EQ(analytics.events.size(), 3u);
-    EXPECT_EQ(analytics.events[1].name, platform::Analytics::EventLevelEnd);
-    EXPECT_EQ(analytics.events[1].Get(platform::Analytics::ParameterLevelName), "2");
-    EXPECT_EQ(analytics.events[1].Get(platform::Analytics::ParameterSuccess), "true");
-    EXPECT_EQ(analytics.events[2].name, platform::Analytics::EventLevelStart);
-    EXPECT_EQ(analytics.events[2].Get(platform::Analytics::ParameterLevelName), "3");
+    ASSERT_EQ(Calls().size(), 3u);
+    EXPECT_EQ(Calls()[1].name, platform::AnalyticsNames::EventLevelEnd);
+    EXPECT_EQ(Get(Calls()[1], platform::AnalyticsNames::ParameterLevelName), "2");
+    EXPECT_EQ(Get(Calls()[1], platform::AnalyticsNames::ParameterSuccess), "true");
+    EXPECT_EQ(Calls()[2].name, platform::AnalyticsNames::EventLevelStart);
+    EXPECT_EQ(Get(Calls()[2], platform::AnalyticsNames::ParameterLevelName), "3");
 
     // A failure replays the same scene and changes no key.
     Level().RestartLevel();
@@ -130,11 +147,11 @@ TEST_F(Sequence, TheEventsCarryTheCountBeforeAndAfterTheWin)
     EXPECT_EQ(Active(), "L2");
     EXPECT_EQ(Key("LastScene"), 2);
     EXPECT_EQ(Key("LevelNumber"), 3);
-    ASSERT_EQ(analytics.events.size(), 5u);
-    EXPECT_EQ(analytics.events[3].name, platform::Analytics::EventLevelEnd);
-    EXPECT_EQ(analytics.events[3].Get(platform::Analytics::ParameterLevelName), "3");
-    EXPECT_EQ(analytics.events[3].Get(platform::Analytics::ParameterSuccess), "false");
-    EXPECT_EQ(analytics.events[4].Get(platform::Analytics::ParameterLevelName), "3");
+    ASSERT_EQ(Calls().size(), 5u);
+    EXPECT_EQ(Calls()[3].name, platform::AnalyticsNames::EventLevelEnd);
+    EXPECT_EQ(Get(Calls()[3], platform::AnalyticsNames::ParameterLevelName), "3");
+    EXPECT_EQ(Get(Calls()[3], platform::AnalyticsNames::ParameterSuccess), "false");
+    EXPECT_EQ(Get(Calls()[4], platform::AnalyticsNames::ParameterLevelName), "3");
 }
 
 TEST_F(Sequence, TheFirstLevelControlOpensBuildIndexOne)
