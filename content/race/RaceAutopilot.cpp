@@ -56,6 +56,18 @@ void RaceAutopilot::Release()
     down = false;
 }
 
+int RaceAutopilot::crashesDone = 0;
+
+bool RaceAutopilot::WantsCrash() const
+{
+    if (!crashIntoFirstObstacle)
+        return false;
+    if (crashesDone == 0)
+        return true;
+    GameManager* manager = GameManager::instance.get();
+    return crashesDone == 1 && manager && manager->previousCheckPoint;
+}
+
 bool RaceAutopilot::FirstObstacleAhead(const Vector3& position, Vector3& at)
 {
     float best = engine::Mathf::Infinity;
@@ -119,7 +131,7 @@ bool RaceAutopilot::TapRespawn()
 float RaceAutopilot::TargetX(const Vector3& position, float yaw)
 {
     const float now = engine::Time::time();
-    if (crashIntoFirstObstacle && !crashDone) {
+    if (WantsCrash()) {
         Vector3 obstacle;
         if (FirstObstacleAhead(position, obstacle))
             return obstacle.x;
@@ -174,7 +186,8 @@ void RaceAutopilot::Update()
             if (!struckSeen) {
                 struckSeen = true;
                 respawnTaps = 0;
-                crashDone = true;
+                if (WantsCrash())
+                    ++crashesDone;
                 engine::Debug::Log("Autopilot: struck at z " + std::to_string(static_cast<int>(position.z)) +
                                    ", waiting for the fail screen");
             }
@@ -214,7 +227,7 @@ void RaceAutopilot::Update()
     const float targetX = TargetX(position, yaw);
     float ahead = lookAhead, limit = maxHeading;
     Vector3 obstacle;
-    if (crashIntoFirstObstacle && !crashDone && FirstObstacleAhead(position, obstacle)) {
+    if (WantsCrash() && FirstObstacleAhead(position, obstacle)) {
         ahead = std::max(obstacle.z - position.z, 30.0f); // straight at it
         limit = 50.0f;
     }

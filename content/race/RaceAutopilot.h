@@ -10,7 +10,9 @@ namespace content {
 // fail screen and taps its respawn button. Logs its progress.
 class RaceAutopilot final : public engine::Behaviour {
 public:
-    // Rides straight into the first obstacle ahead instead of around it, once, to show a strike.
+    // Rides straight into the first obstacle of the run, and again into the first one past the first gate
+    // it passes: before any gate the fail screen's respawn has nowhere to go and it replays; past one it
+    // respawns at the gate and rides on.
     bool crashIntoFirstObstacle = false;
     float lookAhead = 320.0f;   // units ahead at which the heading aims for the target line
     float maxHeading = 22.0f;   // degrees either side of straight down the track
@@ -28,6 +30,7 @@ private:
     void Release();
     float TargetX(const engine::Vector3& position, float yaw);
     bool FirstObstacleAhead(const engine::Vector3& position, engine::Vector3& at);
+    bool WantsCrash() const;
     // Looks for the fail screen's respawn button and taps it; true while the screen is up.
     bool TapRespawn();
 
@@ -37,7 +40,8 @@ private:
     float dodgeX = 0.0f;
     float dodgeUntil = -1.0f;
     float nextLog = 0.0f;
-    bool crashDone = false;
+    // Strikes ridden on purpose in this run of the program: a replay reloads the scene and this driver.
+    static int crashesDone;
     bool struckSeen = false;
     float nextTap = 0.0f; // real time
     int tapPhase = 0;     // 0 nothing, 1 pressed on the button, release next frame
