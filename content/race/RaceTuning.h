@@ -34,9 +34,10 @@ struct RiderTuning {
     float sidewaysStiffness = 1.5f;
     float forwardStiffness = 1.0f;
 
-    // Obstacle probes: rays along the rider's forward axis from just ahead of the front wheel.
+    // Obstacle probes: rays along the rider's forward axis from just ahead of the front wheel. One down
+    // the middle: an obstacle met off-centre meets the rider's body, whose contact strikes as well.
     float probeLength = 6.0f;
-    std::vector<engine::Vector3> probePositions = {{0, 1.2f, 3.0f}, {-0.9f, 1.2f, 2.8f}, {0.9f, 1.2f, 2.8f}};
+    std::vector<engine::Vector3> probePositions = {{0, 1.2f, 3.0f}};
 
     // Bot drivers.
     float botInputDelay = 1.0f;

@@ -74,7 +74,13 @@ TEST_F(RiderPrefab, PlayerRiderHasEveryFieldTheSceneSupplies)
     auto* body = rider.GetComponent<engine::Rigidbody>();
     ASSERT_NE(body, nullptr);
     EXPECT_TRUE(body->isKinematic) << "riders stand until the race starts them";
-    EXPECT_EQ(rider.GetComponentsInChildren<CollisionHandler>(true).size(), 3u);
+    const auto probes = rider.GetComponentsInChildren<CollisionHandler>(true);
+    EXPECT_EQ(probes.size(), tuning.probePositions.size());
+    for (const CollisionHandler* probe : probes) {
+        EXPECT_EQ(probe->player_Manger.get(), &pm) << "each probe finds its rider";
+        EXPECT_EQ(probe->collisionLayers, engine::LayerMask::Of(engine::Layer::Obstracle));
+        EXPECT_GT(probe->collsionRadius, 0.0f);
+    }
     EXPECT_EQ(rider.GetComponent<BotHandler>(), nullptr);
 }
 

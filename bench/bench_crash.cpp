@@ -1,0 +1,89 @@
+// Frame cost of a strike on the green planet: the frame that switches the ragdoll on, and the frames
+// after it until ten physics steps have run (the death view's slow motion spreads them out for the
+// player). Reports the worst frame of the stretch.
+#include "content/Content.h"
+#include "engine/backend/HeadlessBackend.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/math/Random.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/prefs/PrefsStore.h"
+#include "engine/render/Renderer.h"
+#include "game/race/GameManager.h"
+#include "game/race/Player_Manger.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+Player_Manger* PickRider(bool bot)
+{
+    GameManager& manager = *GameManager::instance;
+    if (!bot)
+        return manager.player->GetComponent<Player_Manger>();
+    for (const auto& rider : manager.comptitors)
+        if (rider && rider.get() != manager.player.get())
+            if (auto* pm = rider->GetComponent<Player_Manger>(); pm && pm->canRun)
+                return pm;
+    return nullptr;
+}
+
+void BM_Strike(benchmark::State& state)
+{
+    engine::Debug::SetConsoleEnabled(false);
+    const bool bot = state.range(0) != 0;
+    double worst = 0.0, total = 0.0;
+    int frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto prefs = engine::PrefsStore::OpenInMemory();
+        auto engine = std::make_unique<engine::Engine>();
+        engine->SetPrefs(prefs.get());
+        engine::Random::InitState(1);
+        engine::HeadlessBackend backend;
+        std::string error;
+        backend.Open(*engine, {}, error);
+        engine->GetOrAddSystem<engine::Renderer>().cullWithoutGraphics = false;
+        engine->scenes().SetBuildList(content::RaceBuildList({}));
+        engine->scenes().LoadScene(2);
+        for (int i = 0; i < 5 * 60; ++i) // past the countdown, riding
+            backend.RunFrame();
+        Player_Manger* rider = PickRider(bot);
+        auto& physics = engine::PhysicsWorld::Of(*engine);
+        state.ResumeTiming();
+
+        using Clock = std::chrono::steady_clock;
+        auto start = Clock::now();
+        rider->GotStruchByObstracle();
+        const std::uint64_t firstStep = physics.stepCount();
+        for (;;) {
+            backend.RunFrame();
+            auto end = Clock::now();
+            const double ms = std::chrono::duration<double, std::milli>(end - start).count();
+            worst = std::max(worst, ms);
+            total += ms;
+            ++frames;
+            start = end;
+            if (physics.stepCount() >= firstStep + 10)
+                break;
+        }
+
+        state.PauseTiming();
+        backend.Close();
+        engine.reset();
+        state.ResumeTiming();
+    }
+    state.counters["worst_frame_ms"] = worst;
+    state.counters["mean_frame_ms"] = frames ? total / frames : 0.0;
+    state.counters["frames"] = frames / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_Strike)->ArgName("bot")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+BENCHMARK_MAIN();
