@@ -56,7 +56,7 @@ constexpr float kBarWidth = 700.0f;
 constexpr float kBarHeight = 46.0f;
 constexpr float kBadge = 120.0f;
 constexpr float kGaugeSize = 150.0f;
-constexpr float kGaugeAbove = 5.5f;    // world units over the rider's root: about the head
+constexpr float kGaugeAbove = 11.5f;   // world units over the rider's root: on top of its position tag
 constexpr float kOutline = 7.0f;
 constexpr float kButtonWidth = 640.0f;
 constexpr float kButtonHeight = 136.0f;
@@ -228,7 +228,7 @@ void BuildAirTimeGauge(Transform* canvas, engine::Canvas& canvasComponent, UI_Ma
     auto& follower = holder.AddComponent<ScreenFollower>();
     follower.target = &player.transform();
     follower.worldOffset = {0, Style::kGaugeAbove, 0};
-    follower.canvasOffset = {0, Style::kGaugeSize * 0.5f - 20.0f};
+    follower.canvasOffset = {0, Style::kGaugeSize * 0.5f};
     follower.canvas = &canvasComponent;
 
     auto& gauge = Shape("AirTimeGauge", &holder.transform(), {0.5f, 0.5f}, {0, 0},
@@ -314,12 +314,12 @@ void BuildTutorial(Transform* canvas, UI_Manager& manager)
                                       {"FLY", "Jumps over 2 s flip you and boost"},
                                       {"GATES", "Pass a gate to save your stage"}}};
     for (size_t i = 0; i < rows.size(); ++i) {
-        const float y = 290.0f - 150.0f * static_cast<float>(i);
+        const float y = 205.0f - 145.0f * static_cast<float>(i);
         Label("Head", &card.transform(), {0.5f, 0.5f}, {0, y + 30}, {800, 60}, rows[i].head, 54, Style::kCardEdge);
         Label("Line", &card.transform(), {0.5f, 0.5f}, {0, y - 26}, {860, 56}, rows[i].line, 42, Style::kWhite,
               engine::TextAlignment::Center, 4);
     }
-    PillButton("GotItButton", &card.transform(), {0, -430}, "GOT IT", Style::kGreen, Style::kGreenDeep,
+    PillButton("GotItButton", &card.transform(), {0, -420}, "GOT IT", Style::kGreen, Style::kGreenDeep,
                [] { Manager().DisableTutorial(); });
     root->SetActive(false);
     manager.tutorial = root;
@@ -346,21 +346,21 @@ void BuildPausePanel(Transform* canvas, UI_Manager& manager)
 void BuildResultPanels(Transform* canvas, UI_Manager& manager)
 {
     GameObject* failRoot = nullptr;
-    auto& fail = PanelCard("FailUI", canvas, {820, 760}, failRoot);
-    Label("Title", &fail.transform(), {0.5f, 1}, {0, -110}, {760, 120}, "CRASHED!", 104, Style::kRed);
-    Label("Line", &fail.transform(), {0.5f, 1}, {0, -210}, {760, 60}, "Back on the bike at the last gate?", 42);
-    PillButton("RespawnButton", &fail.transform(), {0, -20}, "RESPAWN", Style::kGreen, Style::kGreenDeep,
+    auto& fail = PanelCard("FailUI", canvas, {820, 800}, failRoot);
+    Label("Title", &fail.transform(), {0.5f, 1}, {0, -80}, {760, 130}, "CRASHED!", 104, Style::kRed);
+    Label("Line", &fail.transform(), {0.5f, 1}, {0, -235}, {760, 60}, "Ride on from the last gate?", 44);
+    PillButton("RespawnButton", &fail.transform(), {0, -40}, "RESPAWN", Style::kGreen, Style::kGreenDeep,
                [] { Manager().RespawnButtonPressed(); });
-    PillButton("ReplayButton", &fail.transform(), {0, -200}, "REPLAY", Style::kBlue, Style::kSlate,
+    PillButton("ReplayButton", &fail.transform(), {0, -220}, "REPLAY", Style::kBlue, Style::kSlate,
                [] { Manager().RestartLevel(); });
     failRoot->SetActive(false);
     manager.failUI = failRoot;
 
     GameObject* winRoot = nullptr;
-    auto& win = PanelCard("WinUI", canvas, {820, 640}, winRoot);
-    Label("Title", &win.transform(), {0.5f, 1}, {0, -110}, {760, 120}, "FINISH!", 110, Style::kGold);
-    Label("Line", &win.transform(), {0.5f, 1}, {0, -210}, {760, 60}, "You rode the whole planet", 42);
-    PillButton("RestartButton", &win.transform(), {0, -110}, "RESTART", Style::kGreen, Style::kGreenDeep,
+    auto& win = PanelCard("WinUI", canvas, {820, 660}, winRoot);
+    Label("Title", &win.transform(), {0.5f, 1}, {0, -80}, {760, 130}, "FINISH!", 110, Style::kGold);
+    Label("Line", &win.transform(), {0.5f, 1}, {0, -235}, {760, 60}, "You rode the whole planet", 44);
+    PillButton("RestartButton", &win.transform(), {0, -120}, "RESTART", Style::kGreen, Style::kGreenDeep,
                [] { Manager().RestartLevel(); });
     winRoot->SetActive(false);
     manager.winUI = winRoot;
@@ -383,8 +383,8 @@ UI_Manager& BuildRaceHud(GameObject& player)
     BuildCoinCounter(root, manager);
     BuildWelcome(root, manager);
     BuildCountdown(root, manager);
-    BuildTutorial(root, manager);
     BuildPausePanel(root, manager);
+    BuildTutorial(root, manager); // opened from the pause panel, so over it
     BuildResultPanels(root, manager);
     hud.AddComponent<WelcomeCard>();
     return manager;

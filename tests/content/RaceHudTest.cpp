@@ -171,7 +171,7 @@ TEST_F(GreenPlanetHud, TheGaugeRidesOverTheRidersHeadAndTheCameraStartsOnTheFoll
     const float height = static_cast<float>(engine::Screen::height());
     EXPECT_NEAR(centre.x, rider.x, 0.03f * static_cast<float>(engine::Screen::width()));
     EXPECT_LT(centre.y, rider.y) << "above the rider";
-    EXPECT_GT(centre.y, rider.y - 0.25f * height) << "and close over it";
+    EXPECT_GT(centre.y, rider.y - 0.3f * height) << "and close over it";
 }
 
 } // namespace
