@@ -13,6 +13,7 @@
 #include "content/race/TrackLayout.h"
 #include "content/race/TrackPieces.h"
 #include "content/world/SceneryRules.h"
+#include "content/world/TrackDressing.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/render/Light.h"
@@ -108,6 +109,10 @@ void BuildRacePlanet(engine::Scene&, LevelType type, const RaceOptions& options,
     BuildRaceCamera(tuning.camera, player);
     EnsureAdService();
     GameObject::Create("PurchasingManager").AddComponent<PurchasingManager>();
+
+    auto& dressing = GameObject::Create("TrackDressing").AddComponent<TrackDressing>();
+    dressing.levelType = LevelType::greenLevel;
+    dressing.player = &player;
 
     if (options.autopilot)
         GameObject::Create("Autopilot").AddComponent<RaceAutopilot>().crashIntoFirstObstacle = options.autopilotCrash;
