@@ -378,32 +378,47 @@ bool PrefsStore::StartInMemory(sqlite3* seed)
     sqlite3_extended_result_codes(db, 1);
     RegisterRowSum(db);
 
-    bool copied = false;
-    if (seed) {
-        // An in-memory copy must use the page size of its source.
-        std::int64_t pageSize = 0;
-        if (QueryOne(seed, "PRAGMA page_size", &pageSize, nullptr) == SQLITE_OK && pageSize > 0)
-            sqlite3_exec(db, ("PRAGMA page_size = " + std::to_string(pageSize)).c_str(), nullptr, nullptr, nullptr);
-        if (sqlite3_backup* backup = sqlite3_backup_init(db, "main", seed, "main")) {
-            copied = sqlite3_backup_step(backup, -1) == SQLITE_DONE;
-            copied = sqlite3_backup_finish(backup) == SQLITE_OK && copied;
-        }
-    }
-    if (copied) {
-        std::string sql;
-        if (QueryOne(db, "SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'", nullptr, &sql) ==
-                SQLITE_OK &&
-            sql == kSchemaWithoutSums)
-            sqlite3_exec(db, kAddSums, nullptr, nullptr, nullptr);
-    } else {
-        sqlite3_exec(db, "DROP TABLE IF EXISTS prefs", nullptr, nullptr, nullptr);
-        sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
-    }
+    // Rows are copied one by one rather than as pages: a page copy would carry the file's header along,
+    // and a header that marks the file read-only would make the copy read-only as well.
+    bool copied = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (seed && copied)
+        copied = CopyRows(seed, db);
     if (!Prepare()) {
         Close();
         return false;
     }
     return copied || !seed;
+}
+
+bool PrefsStore::CopyRows(sqlite3* from, sqlite3* to)
+{
+    // A store from before checksums gets them now; one with them keeps its own, so that a damaged row
+    // is still found in the copy.
+    std::string sql;
+    if (QueryOne(from, "SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'", nullptr, &sql) !=
+        SQLITE_OK)
+        return false;
+    const char* select = sql == kSchemaWithoutSums ? "SELECT key, kind, value, prefs_sum(key, kind, value) FROM prefs"
+                                                   : "SELECT key, kind, value, sum FROM prefs";
+    sqlite3_stmt* read = nullptr;
+    sqlite3_stmt* write = nullptr;
+    bool ok = sqlite3_prepare_v2(from, select, -1, &read, nullptr) == SQLITE_OK &&
+              sqlite3_prepare_v2(to, "INSERT OR REPLACE INTO prefs(key, kind, value, sum) VALUES(?1, ?2, ?3, ?4)", -1,
+                                 &write, nullptr) == SQLITE_OK &&
+              sqlite3_exec(to, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    int rc = SQLITE_OK;
+    while (ok && (rc = sqlite3_step(read)) == SQLITE_ROW) {
+        for (int column = 0; column < 4; ++column)
+            sqlite3_bind_value(write, column + 1, sqlite3_column_value(read, column));
+        // A row the schema refuses (a NULL where none belongs) is left out.
+        sqlite3_step(write);
+        sqlite3_reset(write);
+    }
+    ok = ok && rc == SQLITE_DONE;
+    sqlite3_exec(to, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_finalize(read);
+    sqlite3_finalize(write);
+    return ok;
 }
 
 bool PrefsStore::Prepare()

@@ -72,6 +72,7 @@ private:
 
     void OpenFileStore();
     bool StartInMemory(sqlite3* seed);
+    static bool CopyRows(sqlite3* from, sqlite3* to);
     bool Prepare();
     void Finalize();
     void Close();

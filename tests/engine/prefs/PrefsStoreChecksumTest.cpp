@@ -260,3 +260,34 @@ TEST(PrefsStoreFiles, ANamedFileThatIsNoDatabaseIsRefusedAndLeftAsItIs)
 
 } // namespace
 } // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(PrefsStoreFiles, AFileMarkedReadOnlyInItsHeaderStillTakesTheSessionsWritesInMemory)
+{
+    // A write version past 2 in the header: SQLite reads the file but will not write it.
+    TempDir dir;
+    std::string path = MakeStore(dir);
+    std::string bytes = ReadBytes(path);
+    bytes[18] = 66;
+    WriteBytes(path, bytes);
+
+    LogCapture log;
+    auto store = PrefsStore::Open(path);
+    EXPECT_FALSE(store->isPersistent());
+    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(IntactKeys(*store, "opening").size(), std::size(kSaved));
+    store->SetInt("Coins", 5);
+    store->SetString("AdType", "SkipLevel");
+    store->DeleteKey("LevelNo");
+    EXPECT_EQ(store->GetInt("Coins"), 5);
+    EXPECT_EQ(store->GetString("AdType"), "SkipLevel");
+    EXPECT_FALSE(store->HasKey("LevelNo"));
+    EXPECT_EQ(log.lines().size(), 1u) << log.lines().back();
+    store.reset();
+    EXPECT_EQ(ReadBytes(path), bytes);
+}
+
+} // namespace
+} // namespace engine
