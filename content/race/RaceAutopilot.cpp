@@ -28,6 +28,10 @@
 
 namespace content {
 
+namespace {
+constexpr float kCrashHeading = 35.0f; // a drag from the middle of the screen turns up to 45
+} // namespace
+
 using engine::Mathf::Clamp;
 using engine::Vector2;
 using engine::Vector3;
@@ -76,7 +80,10 @@ bool RaceAutopilot::FirstObstacleAhead(const Vector3& position, Vector3& at)
         if (object.layer != engine::Layer::Obstracle || !object.activeInHierarchy() || collider->isTrigger)
             continue;
         const Vector3 p = object.transform().position();
-        if (p.z > position.z + 20.0f && p.z < best) {
+        // One it can reach: within a finger's turn from where it rides, and not up on a berm.
+        const float dz = p.z - position.z;
+        if (dz > 0.0f && p.z < best && std::abs(p.x) < 420.0f &&
+            std::abs(p.x - position.x) < 8.0f + dz * std::tan(kCrashHeading * engine::Mathf::Deg2Rad)) {
             best = p.z;
             at = p;
         }
@@ -229,7 +236,7 @@ void RaceAutopilot::Update()
     Vector3 obstacle;
     if (WantsCrash() && FirstObstacleAhead(position, obstacle)) {
         ahead = std::max(obstacle.z - position.z, 30.0f); // straight at it
-        limit = 50.0f;
+        limit = kCrashHeading;
     }
     const float wanted = Clamp(std::atan2(targetX - position.x, ahead) * engine::Mathf::Rad2Deg, -limit, limit);
     const float turn = engine::Mathf::DeltaAngle(rider->pos.y, wanted);

@@ -118,4 +118,21 @@ TEST_F(RaceRun, NoStoredIndexCrashesTheRace)
     }
 }
 
+// Knocked off before any gate, the fail screen's respawn has nowhere to go: the autopilot replays.
+TEST_F(RaceRun, TheCrashingAutopilotIsKnockedOffAndFindsItsWayBackThroughTheFailScreen)
+{
+    Outcome run = Downhill("--headless --scene 2 --frames 1400 --autopilot-crash --seed 1");
+    ASSERT_EQ(run.code, 0) << run.out;
+    const size_t struck = run.log.find("Autopilot: struck");
+    ASSERT_NE(struck, std::string::npos) << run.log.substr(0, 2000);
+    const size_t respawn = run.log.find("Autopilot: tapping RespawnButton", struck);
+    ASSERT_NE(respawn, std::string::npos);
+    EXPECT_NE(run.log.find("Autopilot: tapping ReplayButton", respawn), std::string::npos);
+    size_t loads = 0;
+    for (size_t at = run.out.find("Scene loaded: GreenPlanet"); at != std::string::npos;
+         at = run.out.find("Scene loaded: GreenPlanet", at + 1))
+        ++loads;
+    EXPECT_EQ(loads, 2u) << "the replay loads the race again";
+}
+
 } // namespace
