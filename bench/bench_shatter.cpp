@@ -1,8 +1,9 @@
 // The bonus block's shatter in a race scene: the green planet with six riders under way, one block by
 // the player breaking into 8 × 8 × 8 fragments. Reports the worst and the median frame from the shatter
-// until its fragments are gone, against the same stretch of frames without it.
+// until its fragments are gone, against the same stretch of frames without it; headless and in a window.
 #include "content/Content.h"
 #include "engine/backend/HeadlessBackend.h"
+#include "engine/backend/SdlBackend.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <vector>
 
@@ -57,19 +59,27 @@ double ThreadCpuMs()
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
-Frames Run(bool shatter)
+Frames Run(bool shatter, bool windowed)
 {
     auto prefs = engine::PrefsStore::OpenInMemory();
     auto engine = std::make_unique<engine::Engine>();
     engine->SetPrefs(prefs.get());
     engine::Random::InitState(1);
-    engine::HeadlessBackend backend;
+    engine::HeadlessBackend headless;
+    engine::SdlBackend window;
+    engine::Backend& backend = windowed ? static_cast<engine::Backend&>(window) : headless;
     std::string error;
-    backend.Open(*engine, {}, error);
-    engine->GetOrAddSystem<engine::Renderer>().cullWithoutGraphics = false;
-    content::RaceOptions options;
-    options.autopilot = true;
-    engine->scenes().SetBuildList(content::RaceBuildList(options));
+    engine::BackendOptions options;
+    options.vsync = false;
+    if (!backend.Open(*engine, options, error)) {
+        fprintf(stderr, "%s\n", error.c_str());
+        return {};
+    }
+    if (!windowed)
+        engine->GetOrAddSystem<engine::Renderer>().cullWithoutGraphics = false;
+    content::RaceOptions race;
+    race.autopilot = true;
+    engine->scenes().SetBuildList(content::RaceBuildList(race));
     engine->scenes().LoadScene(2);
     for (int i = 0; i < 420; ++i) // the countdown and a few seconds of riding
         backend.RunFrame();
@@ -89,7 +99,9 @@ Frames Run(bool shatter)
 
     cue.cue = shatter;
     std::vector<double> times, cpu;
-    for (int i = 0; i < 150; ++i) { // 2.5 s: the fragments live 2 s
+    // 2.5 s: the fragments live 2 s (a window's frames advance on the clock, so it takes what it takes).
+    const double until = engine->clockTime() + 2.5;
+    while (engine->clockTime() < until) {
         const double c = ThreadCpuMs();
         auto a = std::chrono::steady_clock::now();
         backend.RunFrame();
@@ -111,10 +123,11 @@ Frames Run(bool shatter)
 void BM_ShatterInRace(benchmark::State& state)
 {
     engine::Debug::SetConsoleEnabled(false);
-    const bool shatter = state.range(0) == 1;
+    const bool shatter = state.range(0) % 2 == 1;
+    const bool windowed = state.range(0) >= 2;
     Frames worst;
     for (auto _ : state) {
-        Frames f = Run(shatter);
+        Frames f = Run(shatter, windowed);
         worst.worst = std::max(worst.worst, f.worst);
         worst.median = std::max(worst.median, f.median);
         worst.creation = std::max(worst.creation, f.creation);
@@ -127,8 +140,9 @@ void BM_ShatterInRace(benchmark::State& state)
     state.counters["worst_cpu_ms"] = worst.worstCpu;
     state.counters["median_cpu_ms"] = worst.medianCpu;
 }
-// Argument 1: the block shatters; 0: the same frames with the block left whole.
-BENCHMARK(BM_ShatterInRace)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Argument 1: the block shatters; 0: the same frames with the block left whole. 2 and 3: the same in a
+// 540x960 window (run under xvfb-run).
+BENCHMARK(BM_ShatterInRace)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
