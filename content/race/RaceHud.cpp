@@ -1,5 +1,6 @@
 #include "content/race/RaceHud.h"
 
+#include "content/race/PauseKey.h"
 #include "content/race/SceneKit.h"
 #include "content/race/ScreenFollower.h"
 #include "content/race/WelcomeCard.h"
@@ -145,7 +146,7 @@ engine::Image& PanelCard(const std::string& name, Transform* parent, Vector2 siz
 
 UI_Manager& Manager() { return *UI_Manager::instance; }
 
-// Top-left: the round pause button with its two bars.
+// Top-left: the round pause button with its two bars; Escape does the same on a desktop.
 void BuildPauseButton(Transform* canvas, UI_Manager& manager)
 {
     auto& button = Shape("PauseButton", canvas, {0, 1}, {Style::kSideMargin, -Style::kTopMargin},
@@ -156,6 +157,7 @@ void BuildPauseButton(Transform* canvas, UI_Manager& manager)
         Shape("Bar", &button.transform(), {0.5f, 0.5f}, {x, 0}, {20, 56}, Style::kWhite,
               engine::ImageShape::RoundedRectangle, 6);
     manager.gameplayUi.emplace_back(&button.gameObject());
+    canvas->gameObject().AddComponent<PauseKey>().pauseButton = &button.gameObject();
 }
 
 // Top-right: the coin pill, a gold coin and the count.

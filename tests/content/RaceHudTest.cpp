@@ -6,6 +6,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/input/InputSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Vignette.h"
@@ -143,6 +144,18 @@ TEST_F(GreenPlanetHud, EveryPartOfTheDisplayIsWiredAndTheButtonsReachTheirOperat
     EXPECT_NE(UI_Manager::instance.get(), ui) << "the scene was loaded afresh";
     EXPECT_EQ(engine.scenes().GetActiveScene().buildIndex(), 2);
     EXPECT_FALSE(UI_Manager::instance->winUI->activeSelf());
+
+    // Escape pauses and resumes like the two buttons.
+    ui = UI_Manager::instance.get();
+    Frames(5 * 60);
+    for (bool paused : {true, false}) {
+        engine.input().SetKey("Escape", true);
+        Frames(1);
+        engine.input().SetKey("Escape", false);
+        Frames(1);
+        EXPECT_EQ(ui->pauseUI->activeSelf(), paused);
+        EXPECT_EQ(engine::Time::timeScale(), paused ? 0.0f : 1.0f);
+    }
 
     UI_Manager::instance->pauseUI->SetActive(true);
     ButtonOn(*UI_Manager::instance->pauseUI, "QuitButton")->Click();
