@@ -111,7 +111,7 @@ void BuildRacePlanet(engine::Scene&, LevelType type, const RaceOptions& options,
     GameObject::Create("PurchasingManager").AddComponent<PurchasingManager>();
 
     auto& dressing = GameObject::Create("TrackDressing").AddComponent<TrackDressing>();
-    dressing.levelType = LevelType::greenLevel;
+    dressing.levelType = type;
     dressing.player = &player;
 
     if (options.autopilot)
