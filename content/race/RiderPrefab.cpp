@@ -49,19 +49,32 @@ void Tube(Mesh& m, const Vector3& a, const Vector3& b, float thickness, const Co
     m.Append(*tube);
 }
 
+// One wheel at its hub, spinning about x: tyre, rim and spokes that show it turning.
+MeshPtr WheelMesh(const RiderTuning& t)
+{
+    auto m = std::make_shared<Mesh>();
+    const Color tyre = Color::FromRGB(0x212121), metal = Color::FromRGB(0xBDBDBD);
+    auto wheel = MeshBuilder::Cylinder(t.wheelRadius, 0.35f, 12, tyre);
+    MeshBuilder::Transform(*wheel, {}, {0, 0, 90});
+    m->Append(*wheel);
+    auto rim = MeshBuilder::Cylinder(t.wheelRadius * 0.35f, 0.4f, 8, metal);
+    MeshBuilder::Transform(*rim, {}, {0, 0, 90});
+    m->Append(*rim);
+    for (float a : {0.0f, 60.0f, 120.0f}) {
+        auto spoke = MeshBuilder::Box({0.42f, t.wheelRadius * 1.8f, 0.12f}, metal);
+        MeshBuilder::Transform(*spoke, {}, {a, 0, 0});
+        m->Append(*spoke);
+    }
+    m->RecalculateBounds();
+    return m;
+}
+
+// The frame, handlebar and saddle; the wheels hang on it as models of their own.
 MeshPtr BicycleMesh(const RiderTuning& t, const Color& frame)
 {
     auto m = std::make_shared<Mesh>();
     const Color tyre = Color::FromRGB(0x212121), metal = Color::FromRGB(0xBDBDBD);
     float hub = t.wheelBase * 0.5f;
-    for (float z : {-hub, hub}) {
-        auto wheel = MeshBuilder::Cylinder(t.wheelRadius, 0.35f, 12, tyre);
-        MeshBuilder::Transform(*wheel, {0, 0, z}, {0, 0, 90});
-        m->Append(*wheel);
-        auto rim = MeshBuilder::Cylinder(t.wheelRadius * 0.35f, 0.4f, 8, metal);
-        MeshBuilder::Transform(*rim, {0, 0, z}, {0, 0, 90});
-        m->Append(*rim);
-    }
     const Vector3 rear(0, 0, -hub), front(0, 0, hub), bracket(0, 0.1f, -0.2f), seat(0, 1.5f, -0.8f),
         head(0, 1.5f, 1.5f), bar(0, 2.5f, 1.75f);
     Tube(*m, seat, head, 0.28f, frame);
@@ -97,7 +110,7 @@ engine::ParticleSystem& Effect(const char* name, GameObject& rider, const Vector
     return preset(host);
 }
 
-GameObject& BuildRider(const RiderTuning& t, bool bot, bool preActive, const MeshPtr& bike)
+GameObject& BuildRider(const RiderTuning& t, bool bot, bool preActive, const MeshPtr& bike, const MeshPtr& wheelMesh)
 {
     static const auto bodySurface = Surface("RiderBody", 0.0f, 0.0f, engine::PhysicMaterialCombine::Minimum);
     static const auto landing = engine::SoundBank::MakeLandingThud();
@@ -125,11 +138,16 @@ GameObject& BuildRider(const RiderTuning& t, bool bot, bool preActive, const Mes
         w.forwardFriction.stiffness = t.forwardStiffness;
         wheels.push_back(&w);
     }
-    rider.AddComponent<BicycleController>();
+    auto& kit = rider.AddComponent<BicycleController>();
+    kit.wheels = wheels;
+    kit.wheelRadius = t.wheelRadius;
 
     // The suspension holds the origin about 2.25 over the ground: the drawn wheels sit on it.
     auto& mesh = Child(kRiderMeshName, &rider.transform());
-    MeshObject("Bicycle", bike, &mesh.transform());
+    auto& bicycle = MeshObject("Bicycle", bike, &mesh.transform());
+    for (auto [name, z] : {std::pair{"FrontWheelModel", t.wheelBase * 0.5f}, std::pair{"RearWheelModel", -t.wheelBase * 0.5f}})
+        kit.wheelModels.push_back(&MeshObject(name, wheelMesh, &bicycle.transform(), {0, 0, z}));
+    kit.leanFrame = &mesh;
     auto& seat = Child(kRiderSeatName, &mesh.transform(), {0, 1.6f, -0.75f});
     std::vector<engine::Ref<GameObject>> characters;
     for (int i = 0; i < kCharacterCount; ++i)
@@ -242,15 +260,18 @@ engine::PhysicMaterialPtr RagdollStiffMaterial()
 
 engine::Prefab PlayerRiderPrefab(const RiderTuning& tuning)
 {
-    return engine::Prefab("PlayerRider", [tuning, bike = BicycleMesh(tuning, Color::FromRGB(0xE53935))]() -> GameObject& {
-        return BuildRider(tuning, false, false, bike);
+    return engine::Prefab("PlayerRider", [tuning, bike = BicycleMesh(tuning, Color::FromRGB(0xE53935)),
+                                          wheel = WheelMesh(tuning)]() -> GameObject& {
+        return BuildRider(tuning, false, false, bike, wheel);
     });
 }
 
 engine::Prefab BotRiderPrefab(const RiderTuning& tuning, bool preActive)
 {
-    return engine::Prefab("BotRider", [tuning, preActive, bike = BicycleMesh(tuning, Color::FromRGB(0x546E7A))]()
-                          -> GameObject& { return BuildRider(tuning, true, preActive, bike); });
+    return engine::Prefab("BotRider", [tuning, preActive, bike = BicycleMesh(tuning, Color::FromRGB(0x546E7A)),
+                                       wheel = WheelMesh(tuning)]() -> GameObject& {
+        return BuildRider(tuning, true, preActive, bike, wheel);
+    });
 }
 
 } // namespace content

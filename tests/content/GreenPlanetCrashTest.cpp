@@ -8,7 +8,10 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
+#include "engine/math/Mathf.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelCollider.h"
+#include "game/race/BicycleController.h"
 #include "game/race/GameManager.h"
 #include "game/race/Player_Manger.h"
 #include "game/race/RagdollManager.h"
@@ -107,6 +110,32 @@ TEST_F(GreenPlanetCrash, ObstaclesStandOnPlainRunningGroundClearOfTheGates)
         for (float gate : layout.stageEndZ)
             EXPECT_FALSE(p.z > gate - 80.0f && p.z < gate + 250.0f) << o->name << " by the gate at " << gate;
     }
+}
+
+TEST_F(GreenPlanetCrash, TheWheelsRollWithTheGroundSpeedAndStopWithTheStruckBicycle)
+{
+    Load();
+    BicycleController& kit = *player->gameObject().GetComponent<BicycleController>();
+    ASSERT_EQ(kit.wheelModels.size(), 2u);
+    bool checked = false;
+    for (int i = 0; i < 120 && !checked; ++i) {
+        Frames(1);
+        if (!kit.wheels[0]->isGrounded() || !kit.wheels[1]->isGrounded())
+            continue;
+        const float speed = Vector3::Dot(player->m_Rigidbody->velocity(), player->transform().forward());
+        if (speed < 50.0f)
+            continue;
+        EXPECT_NEAR(kit.spinRate, speed / kit.wheelRadius * engine::Mathf::Rad2Deg, 1.0f);
+        const float before = kit.spin;
+        Frames(1);
+        EXPECT_NE(kit.spin, before) << "the drawn wheels turn";
+        checked = true;
+    }
+    ASSERT_TRUE(checked) << "the rider rolled on both wheels";
+    player->GotStruchByObstracle();
+    Frames(2);
+    EXPECT_EQ(kit.spinRate, 0.0f) << "the bicycle stops where it is";
+    EXPECT_NEAR(kit.lean, 0.0f, 18.0f);
 }
 
 } // namespace
