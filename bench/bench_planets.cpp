@@ -86,6 +86,7 @@ int main(int argc, char** argv)
 {
     const int frames = argc > 1 ? std::max(60, std::atoi(argv[1])) : 900;
     std::printf("%-10s %8s %10s %8s %8s %8s %6s\n", "planet", "load_ms", "median_ms", "p95_ms", "rss_mb", "tris", "draws");
+    std::fflush(stdout); // before the children copy the buffer
     for (int p = 0; p < 10; ++p) {
         int pipeFd[2];
         if (pipe(pipeFd) != 0)

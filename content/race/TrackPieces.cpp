@@ -12,6 +12,7 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticlePresets.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/race/CheckPointHandler.h"
@@ -104,7 +105,7 @@ MeshPtr StormCloudMesh()
 struct PieceMeshes {
     TerrainMeshes ground;
     MeshPtr flanks, placer, extra, arch;
-    std::vector<MeshPtr> scenery;
+    std::vector<SceneryChunk> scenery;
 };
 
 struct PieceSpec {
@@ -148,8 +149,10 @@ GameObject& BuildPiece(const PieceSpec& piece, const PlanetLook& look, std::shar
     Child(kExitAnchorName, &root.transform(), Vector3(0, layout.HeightAt(piece.z1), piece.z1) - origin);
 
     MeshObject("Flanks", m.flanks, &root.transform(), {}, nullptr, Layer::Scenery6);
-    for (const MeshPtr& chunk : m.scenery)
-        MeshObject("Scenery", chunk, &root.transform(), {}, nullptr, Layer::Scenery6);
+    for (const SceneryChunk& chunk : m.scenery)
+        MeshObject("Scenery", chunk.mesh, &root.transform(), {}, nullptr, Layer::Scenery6)
+            .GetComponent<engine::MeshRenderer>()
+            ->cullDistance = chunk.cullDistance;
 
     auto& coins = Child("Coins", &root.transform());
     for (const auto& line : layout.coinLines) {

@@ -21,7 +21,8 @@ using engine::Vector3;
 
 namespace {
 
-constexpr float kChunkLength = 700.0f;
+constexpr float kChunkLength = 500.0f;
+constexpr float kGroundDetailDistance = 1300.0f; // a tuft there is a pixel or two
 
 struct FlankShape {
     std::vector<float> columns; // |x| outward from the track's edge
@@ -92,7 +93,7 @@ void Put(Mesh& m, const MeshPtr& part, const Vector3& offset, const Vector3& eul
 struct Protos {
     std::vector<Mesh> tall;   // lining the track's edges and dotting the flanks
     std::vector<Mesh> ground; // small things across the riding surface, ridden over
-    float tallSpacing = 95.0f;
+    float tallSpacing = 120.0f;
     float groundSpacing = 30.0f;
     float groundScale = 1.6f;
 };
@@ -102,8 +103,8 @@ Mesh Pine(const Color& a, const Color& b, const Color& trunk, float height, cons
     Mesh m;
     float s = height / 46.0f;
     Put(m, MeshBuilder::Cylinder(2.2f * s, 12 * s, 4, trunk), {0, 5 * s, 0});
-    Put(m, MeshBuilder::Cone(13 * s, 24 * s, 6, a), {0, 20 * s, 0});
-    Put(m, MeshBuilder::Cone(9 * s, 20 * s, 6, b), {0, 33 * s, 0});
+    Put(m, MeshBuilder::Cone(13 * s, 24 * s, 5, a), {0, 20 * s, 0});
+    Put(m, MeshBuilder::Cone(9 * s, 20 * s, 5, b), {0, 33 * s, 0});
     if (tip.a > 0.0f)
         Put(m, MeshBuilder::Cone(4.2f * s, 8 * s, 6, tip), {0, 40 * s, 0});
     return m;
@@ -137,6 +138,14 @@ Mesh Rock(const Color& c, float size, float flat = 0.6f)
     return m;
 }
 
+// A low four-sided stone for the riding surface: eight faces.
+Mesh Pebble(const Color& c, float size, float flat = 0.5f)
+{
+    Mesh m;
+    Put(m, MeshBuilder::Cone(size, size * flat * 1.6f, 4, c), {0, size * flat * 0.6f, 0}, {0, 45, 0});
+    return m;
+}
+
 Protos MakeProtos(const PlanetLook& look)
 {
     Protos p;
@@ -160,7 +169,7 @@ Protos MakeProtos(const PlanetLook& look)
         Put(mesa, MeshBuilder::Cylinder(11, 16, 7, c), {0, 7, 0});
         Put(mesa, MeshBuilder::Cylinder(8, 10, 7, Shade(c, 1.15f)), {0, 19, 0});
         p.tall = {cactus, mesa, Rock(Shade(c, 0.9f), 8)};
-        p.ground = {Rock(Shade(look.ground.run, 0.8f), 1.6f, 0.5f), Tuft(Color::FromRGB(0xA58B4C), Color::FromRGB(0x8C7440), 2.4f, 4)};
+        p.ground = {Pebble(Shade(look.ground.run, 0.8f), 1.6f, 0.5f), Tuft(Color::FromRGB(0xA58B4C), Color::FromRGB(0x8C7440), 2.4f, 4)};
         break;
     }
     case PropStyle::LavaRocks: {
@@ -172,13 +181,13 @@ Protos MakeProtos(const PlanetLook& look)
         Put(vent, MeshBuilder::Cylinder(3.4f, 1.2f, 6, c), {0, 13.2f, 0});
         Put(vent, MeshBuilder::Cone(2.2f, 6, 5, Color::FromRGB(0xFFC640)), {0, 16, 0});
         p.tall = {spire, vent, Rock(a, 10, 0.7f)};
-        p.ground = {Rock(Shade(a, 0.8f), 1.8f, 0.5f), Rock(c, 0.9f, 0.4f)};
+        p.ground = {Pebble(Shade(a, 0.8f), 1.8f, 0.5f), Pebble(c, 0.9f, 0.4f)};
         break;
     }
     case PropStyle::TallGrass:
         p.tall = {Tuft(a, b, 16, 7), Tuft(b, a, 12, 6), Tuft(a, c, 14, 6)};
         p.ground = {Tuft(a, b, 6, 5), Tuft(b, c, 5, 4)};
-        p.tallSpacing = 55.0f;
+        p.tallSpacing = 75.0f;
         p.groundSpacing = 24.0f;
         p.groundScale = 1.3f;
         break;
@@ -191,7 +200,7 @@ Protos MakeProtos(const PlanetLook& look)
         Put(drum, MeshBuilder::Cylinder(6, 6, 8, a), {0, 9, 0});
         Put(drum, MeshBuilder::Cylinder(5, 6, 8, c), {0, 15, 0});
         p.tall = {bumper, drum};
-        p.ground = {Rock(b, 1.4f, 0.3f), Rock(c, 1.2f, 0.3f)};
+        p.ground = {Pebble(b, 1.4f, 0.3f), Pebble(c, 1.2f, 0.3f)};
         break;
     }
     case PropStyle::Crystals: {
@@ -204,7 +213,7 @@ Protos MakeProtos(const PlanetLook& look)
         Put(shard, MeshBuilder::Cone(5, 6, 5, c), {0, 2, 0});
         p.tall = {cluster, shard, Rock(c, 8)};
         p.ground = {[&] { Mesh m; Put(m, MeshBuilder::Cone(0.8f, 4, 4, a), {0, 1.6f, 0}, {0, 0, 14}); return m; }(),
-                    Rock(Shade(c, 1.3f), 1.4f, 0.5f)};
+                    Pebble(Shade(c, 1.3f), 1.4f, 0.5f)};
         break;
     }
     case PropStyle::Neon: {
@@ -229,14 +238,14 @@ Protos MakeProtos(const PlanetLook& look)
     }
     case PropStyle::Candy: {
         Mesh cane;
-        for (int i = 0; i < 6; ++i)
-            Put(cane, MeshBuilder::Cylinder(1.7f, 5, 6, i % 2 ? b : a), {0, 2.5f + 5.0f * static_cast<float>(i), 0});
+        for (int i = 0; i < 4; ++i)
+            Put(cane, MeshBuilder::Cylinder(1.7f, 7.5f, 5, i % 2 ? b : a), {0, 3.75f + 7.5f * static_cast<float>(i), 0});
         Put(cane, MeshBuilder::Box({8, 3.2f, 3.2f}, a), {3, 31, 0});
         Put(cane, MeshBuilder::Box({3.2f, 6, 3.2f}, b), {7, 28, 0});
         Mesh lolly;
         Put(lolly, MeshBuilder::Cylinder(0.9f, 22, 5, b), {0, 11, 0});
-        Put(lolly, MeshBuilder::Cylinder(9, 2, 10, a), {0, 28, 0}, {90, 0, 0});
-        Put(lolly, MeshBuilder::Cylinder(5.5f, 2.2f, 10, c), {0, 28, 0}, {90, 0, 0});
+        Put(lolly, MeshBuilder::Cylinder(9, 2, 8, a), {0, 28, 0}, {90, 0, 0});
+        Put(lolly, MeshBuilder::Cylinder(5.5f, 2.2f, 8, c), {0, 28, 0}, {90, 0, 0});
         Mesh gum;
         Put(gum, MeshBuilder::Sphere(5, 7, 5, c), {0, 4, 0});
         p.tall = {cane, lolly, gum};
@@ -250,14 +259,14 @@ Protos MakeProtos(const PlanetLook& look)
         Put(spikes, MeshBuilder::Cone(3, 24, 5, b), {5, 11, 2}, {8, 0, -14});
         Put(spikes, MeshBuilder::Cone(2.5f, 18, 5, a), {-4, 8, -1}, {-6, 0, 16});
         p.tall = {spikes, Pine(c, Shade(c, 1.2f), Color::FromRGB(0x5D4037), 44, b), Rock(b, 8, 0.55f)};
-        p.ground = {Rock(Color::FromRGB(0xFFFFFF), 2.2f, 0.35f), [&] { Mesh m; Put(m, MeshBuilder::Cone(0.7f, 3.5f, 4, a), {0, 1.5f, 0}); return m; }()};
+        p.ground = {Pebble(Color::FromRGB(0xFFFFFF), 2.2f, 0.35f), [&] { Mesh m; Put(m, MeshBuilder::Cone(0.7f, 3.5f, 4, a), {0, 1.5f, 0}); return m; }()};
         break;
     }
     case PropStyle::Forest:
         p.tall = {Pine(a, b, c, 70, none), Pine(b, a, c, 56, none), Pine(Shade(a, 0.8f), b, c, 80, none)};
         p.ground = {[&] { Mesh m; Put(m, MeshBuilder::Cylinder(0.5f, 2, 5, Color::FromRGB(0xF5F5F5)), {0, 1, 0}); Put(m, MeshBuilder::Cone(2, 1.6f, 6, Color::FromRGB(0xD84315)), {0, 2.6f, 0}); return m; }(),
                     Tuft(Shade(look.ground.run, 0.7f), Color::FromRGB(0xC77D2A), 2.6f, 4)};
-        p.tallSpacing = 60.0f;
+        p.tallSpacing = 85.0f;
         break;
     case PropStyle::Corals: {
         Mesh coral;
@@ -333,11 +342,11 @@ MeshPtr BuildFlankMesh(const TrackLayout& layout, float z0, float z1, const Plan
     return mesh;
 }
 
-std::vector<MeshPtr> BuildSceneryChunks(const TrackLayout& layout, float z0, float z1, const PlanetLook& look)
+std::vector<SceneryChunk> BuildSceneryChunks(const TrackLayout& layout, float z0, float z1, const PlanetLook& look)
 {
     const Protos protos = MakeProtos(look);
     const Vector3 origin = PieceOrigin(layout, z0);
-    std::vector<MeshPtr> chunks;
+    std::vector<SceneryChunk> chunks;
     for (float c0 = z0; c0 < z1 - 1.0f; c0 += kChunkLength) {
         float c1 = std::min(z1, c0 + kChunkLength);
         // Three cells across: the sides are out of the narrow portrait view until far ahead.
@@ -360,7 +369,7 @@ std::vector<MeshPtr> BuildSceneryChunks(const TrackLayout& layout, float z0, flo
                     at.y = layout.SurfaceHeight(x, zz) - 1.5f;
                 Stamp(cellAt(x), protos.tall[kind], at - origin, 360.0f * Hash01(zi, side + 9), 0.75f + 0.5f * Hash01(zi, side + 11));
                 // A second, sparser line farther out.
-                if (Hash01(zi, side + 13) < 0.55f && look.flanks != FlankStyle::Sea) {
+                if (Hash01(zi, side + 13) < 0.35f && look.flanks != FlankStyle::Sea) {
                     float fx = static_cast<float>(side) * (560.0f + 700.0f * Hash01(zi, side + 15));
                     Vector3 far(fx, FlankHeight(layout, fx, zz, look.flanks) - 2.0f, zz);
                     size_t k2 = (kind + 1) % protos.tall.size();
@@ -385,10 +394,10 @@ std::vector<MeshPtr> BuildSceneryChunks(const TrackLayout& layout, float z0, flo
                       protos.groundScale * (0.8f + 0.5f * Hash01(zi, 51 + k)));
             }
         }
-        for (auto& cell : cells)
-            if (!cell->vertices.empty()) {
-                cell->RecalculateBounds();
-                chunks.push_back(cell);
+        for (size_t i = 0; i < cells.size(); ++i)
+            if (!cells[i]->vertices.empty()) {
+                cells[i]->RecalculateBounds();
+                chunks.push_back({cells[i], i == 1 ? kGroundDetailDistance : 0.0f});
             }
     }
     return chunks;

@@ -14,7 +14,10 @@ float FlankHeight(const TrackLayout& layout, float x, float z, FlankStyle style)
 engine::MeshPtr BuildFlankMesh(const TrackLayout& layout, float z0, float z1, const PlanetLook& look);
 // The props of the planet lining both sides of the track and dotting the flanks, merged into meshes of
 // about a thousand units of track each, so the ones behind the camera are culled.
-std::vector<engine::MeshPtr> BuildSceneryChunks(const TrackLayout& layout, float z0, float z1,
-                                                const PlanetLook& look);
+struct SceneryChunk {
+    engine::MeshPtr mesh;
+    float cullDistance = 0.0f; // the small things on the riding surface vanish early, the tall ones at the fog
+};
+std::vector<SceneryChunk> BuildSceneryChunks(const TrackLayout& layout, float z0, float z1, const PlanetLook& look);
 
 } // namespace content

@@ -21,6 +21,9 @@ public:
     MaterialPtr material;
     // Marks the objects that should cast a shadow (the riders). No shadow pass draws them yet.
     bool castShadows = false;
+    // Farther than this from the camera (to the nearest point of its box) it is not drawn; 0 draws it
+    // as far as the camera sees. For small things that are gone to a pixel long before the far plane.
+    float cullDistance = 0.0f;
 
     // World-space box around the mesh; empty (zero extents at the object) without a mesh.
     Bounds bounds() const;

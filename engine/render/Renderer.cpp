@@ -372,6 +372,16 @@ void Renderer::AfterLateUpdate()
 void Renderer::Cull(Camera& camera, std::vector<MeshRenderer*>& visible, RenderStats& s) const
 {
     Frustum frustum(camera.projectionMatrix() * camera.worldToCameraMatrix());
+    const Vector3 eye = camera.transform().position();
+    auto tooFar = [&eye](const MeshRenderer& r) {
+        if (r.cullDistance <= 0.0f)
+            return false;
+        Vector3 lo = r.cachedBounds.min(), hi = r.cachedBounds.max();
+        float dx = std::max({lo.x - eye.x, 0.0f, eye.x - hi.x});
+        float dy = std::max({lo.y - eye.y, 0.0f, eye.y - hi.y});
+        float dz = std::max({lo.z - eye.z, 0.0f, eye.z - hi.z});
+        return dx * dx + dy * dy + dz * dz > r.cullDistance * r.cullDistance;
+    };
     visible.clear();
     for (MeshRenderer* r : rendererList) {
         MeshFilter* f = r->meshFilter();
@@ -381,7 +391,7 @@ void Renderer::Cull(Camera& camera, std::vector<MeshRenderer*>& visible, RenderS
             continue;
         ++s.renderers;
         r->Refresh();
-        if (frustum.Intersects(r->cachedBounds)) {
+        if (!tooFar(*r) && frustum.Intersects(r->cachedBounds)) {
             visible.push_back(r);
             ++s.renderersDrawn;
         } else {

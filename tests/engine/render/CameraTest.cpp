@@ -181,3 +181,26 @@ TEST_F(Culling, CullingMaskLeavesOutOtherLayers)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Culling, ACullDistanceDropsWhatLiesFartherThanItFromTheCamera)
+{
+    // Distances to the nearest face of a 2-unit box straight ahead.
+    struct Case {
+        float z;
+        float cullDistance;
+        int drawn;
+    };
+    for (const Case& c : {Case{100, 0, 1}, Case{100, 150, 1}, Case{100, 99.5f, 1}, Case{100, 98.5f, 0},
+                          Case{900, 500, 0}, Case{900, 0, 1}}) {
+        MeshRenderer& r = Box({0, 0, c.z});
+        r.cullDistance = c.cullDistance;
+        const RenderStats& s = Frame();
+        EXPECT_EQ(s.renderersDrawn, c.drawn) << c.z << " " << c.cullDistance;
+        EXPECT_EQ(s.renderersCulled, 1 - c.drawn);
+        r.gameObject().SetActive(false);
+    }
+}
+
+} // namespace
