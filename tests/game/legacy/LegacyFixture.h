@@ -1,6 +1,7 @@
 #pragma once
 // A running engine for the glider mode: physics, an in-memory store, an analytics recorder, and the mode's
 // process-wide state put back to where a fresh run starts.
+#include "engine/core/Behaviour.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +29,19 @@
 namespace legacytest {
 
 inline constexpr double kFrame = 1.0 / 60.0;
+
+// Runs a step in its Update, once.
+class Once final : public engine::Behaviour {
+public:
+    std::function<void()> step;
+    void Update() override
+    {
+        if (auto s = std::move(step)) {
+            step = nullptr;
+            s();
+        }
+    }
+};
 
 class LegacyFixture : public testing::Test {
 protected:
@@ -60,6 +75,13 @@ protected:
             engine.Frame(kFrame);
     }
     void Seconds(double s) { Frames(static_cast<int>(s / kFrame + 0.5)); }
+
+    // Runs the step inside the next frame's Update, where a control of the scene would call it.
+    void InNextFrame(std::function<void()> step)
+    {
+        Make("Control").AddComponent<Once>().step = std::move(step);
+        Frames(1);
+    }
 
     engine::GameObject& Make(const std::string& name, engine::Transform* parent = nullptr)
     {

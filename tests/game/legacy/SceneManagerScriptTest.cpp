@@ -12,19 +12,6 @@ namespace {
 
 using engine::Ref;
 
-// Runs a step in its Update, once.
-class Once final : public engine::Behaviour {
-public:
-    std::function<void()> step;
-    void Update() override
-    {
-        if (auto s = std::move(step)) {
-            step = nullptr;
-            s();
-        }
-    }
-};
-
 class Loader : public LegacyFixture {
 protected:
     Loader()
@@ -49,13 +36,6 @@ protected:
     }
 
     bool Loaded(const std::string& name) { return engine.scenes().GetSceneByName(name) != nullptr; }
-
-    // Runs the step inside the next frame's Update, where a control of the scene would call it.
-    void InNextFrame(std::function<void()> step)
-    {
-        Make("Control").AddComponent<Once>().step = std::move(step);
-        Frames(1);
-    }
 
     SceneManagerScript* loader = nullptr;
     bool otherLoadedWhenExtraWasBuilt = true;
