@@ -58,7 +58,7 @@ LevelDesign Lava()
     d.rivals = 3;
     d.obstacleShape = ObstacleShape::Spikes;
     d.seed = 37;
-    d.sections = {Slope(110, 8, 0, 5), Slope(160, 11, 5, 5), Ramp(70, 10, 4), Gap(60, 14), Slope(150, 10, 5, 5),
+    d.sections = {Slope(110, 8, 0, 5), Boost(90, 9, 4), Slope(160, 11, 5, 5), Ramp(70, 10, 4), Gap(60, 14), Slope(150, 10, 5, 5),
                   Ramp(60, 9), Gap(50, 10, 4), Slope(170, 12, 6, 6), Slope(80, 4)};
     return d;
 }
@@ -107,8 +107,8 @@ LevelDesign Krypto()
     d.rivals = 5;
     d.obstacleShape = ObstacleShape::Pillar;
     d.seed = 67;
-    d.sections = {Slope(100, 9, 2, 5), Ramp(70, 11, 4), Gap(70, 16), Slope(160, 13, 8, 6), Boost(90, 9, 4),
-                  Slope(150, 13, 8), Ramp(60, 11, 4), Gap(70, 14), Slope(170, 13, 9, 6), Ramp(60, 10),
+    d.sections = {Slope(100, 9, 3, 5), Ramp(70, 11, 4), Gap(70, 16), Slope(160, 13, 9, 6), Boost(90, 9, 4),
+                  Slope(150, 13, 9), Ramp(60, 11, 4), Gap(70, 14), Slope(170, 13, 10, 6), Ramp(60, 10),
                   Gap(55, 12, 3), Slope(80, 4)};
     return d;
 }
