@@ -19,6 +19,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/SkyMaterial.h"
+#include "game/hud/UI_Manager.h"
 #include "game/race/GameManager.h"
 #include "game/race/Input_Manager.h"
 #include "game/race/TouchInputBindings.h"
@@ -105,7 +106,9 @@ void BuildRacePlanet(engine::Scene&, LevelType type, const RaceOptions& options,
     input.AddComponent<Input_Manager>();
     input.AddComponent<TouchInputBindings>().holdTime = tuning.touch.holdTime;
 
-    BuildRaceHud(player);
+    UI_Manager& hud = BuildRaceHud(player);
+    hud.maxLevels = 2;         // build index of the last planet scene: this one, for now
+    hud.planetUnlockIndex = 1; // winning planet 0 opens menu planet 1
     BuildRaceCamera(tuning.camera, player);
     EnsureAdService();
     GameObject::Create("PurchasingManager").AddComponent<PurchasingManager>();

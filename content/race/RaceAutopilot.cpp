@@ -91,50 +91,6 @@ bool RaceAutopilot::FirstObstacleAhead(const Vector3& position, Vector3& at)
     return best < engine::Mathf::Infinity;
 }
 
-bool RaceAutopilot::TapRespawn()
-{
-    UI_Manager* ui = UI_Manager::instance.get();
-    if (!ui || !ui->failUI || !ui->failUI->activeInHierarchy())
-        return false;
-    engine::InputSystem& input = gameObject().engine().input();
-    if (tapPhase == 1) {
-        input.QueueEvent({engine::PointerEvent::Type::Up, pointer});
-        tapPhase = 0;
-        return true;
-    }
-    const float real = engine::Time::unscaledTime();
-    if (real < nextTap)
-        return true;
-    nextTap = real + 1.0f; // a person looks again a second later if nothing happened
-
-    // Respawn first; when that leaves the screen up (no gate passed yet in this scene), replay.
-    const char* wanted = respawnTaps < 2 ? "Respawn" : "Replay";
-    engine::Button* respawn = nullptr;
-    for (engine::Button* button : ui->failUI->GetComponentsInChildren<engine::Button>())
-        if (!respawn || button->gameObject().name.find(wanted) != std::string::npos)
-            respawn = button;
-    if (!respawn)
-        return true;
-    // Find it on the screen the way an eye would: the first spot whose topmost target is the button.
-    engine::UiSystem& uiSystem = engine::UiSystem::Of(gameObject().engine());
-    const float width = static_cast<float>(engine::Screen::width());
-    const float height = static_cast<float>(engine::Screen::height());
-    for (float y = 10.0f; y < height; y += 20.0f)
-        for (float x = 10.0f; x < width; x += 20.0f) {
-            engine::Graphic* hit = uiSystem.Raycast({x, y});
-            if (!hit || !hit->transform().IsChildOf(respawn->transform()))
-                continue;
-            Release();
-            engine::Debug::Log("Autopilot: tapping " + respawn->gameObject().name);
-            pointer = {x, y};
-            input.QueueEvent({engine::PointerEvent::Type::Down, pointer});
-            tapPhase = 1;
-            ++respawnTaps;
-            return true;
-        }
-    return true;
-}
-
 float RaceAutopilot::TargetX(const Vector3& position, float yaw)
 {
     const float now = engine::Time::time();
@@ -146,12 +102,19 @@ float RaceAutopilot::TargetX(const Vector3& position, float yaw)
     if (now < dodgeUntil)
         return dodgeX;
     const auto obstacles = engine::LayerMask::Of(engine::Layer::Obstracle);
+    // Rays from the middle and both edges of the bicycle, along the slope: an obstacle off the middle line
+    // still hits the bicycle, and a level ray passes over one on the ground further down.
     auto clearance = [&](float degrees) {
-        Vector3 dir = engine::Quaternion::Euler(0, yaw + degrees, 0) * Vector3::forward();
-        engine::RaycastHit hit;
-        if (engine::Physics::Raycast(position + Vector3(0, 2, 0), dir, hit, rayLength, obstacles))
-            return hit.distance;
-        return rayLength;
+        const engine::Quaternion turn = engine::Quaternion::Euler(slopePitch, yaw + degrees, 0);
+        const Vector3 dir = turn * Vector3::forward();
+        float nearest = rayLength;
+        for (float side : {-riderHalfWidth, 0.0f, riderHalfWidth}) {
+            engine::RaycastHit hit;
+            if (engine::Physics::Raycast(position + Vector3(0, 2, 0) + turn * Vector3(side, 0, 0), dir, hit, rayLength,
+                                         obstacles))
+                nearest = std::min(nearest, hit.distance);
+        }
+        return nearest;
     };
     if (clearance(0) < rayLength) {
         float left = clearance(-18), right = clearance(18);
@@ -174,6 +137,14 @@ void RaceAutopilot::Update()
     if (!rider)
         return;
     engine::InputSystem& input = gameObject().engine().input();
+    if (screens.Update(gameObject().engine())) {
+        if (down) {
+            // Lift the riding finger before the first tap on a screen.
+            input.QueueEvent({engine::PointerEvent::Type::Up, pointer});
+            down = false;
+        }
+        return;
+    }
     const Vector3 position = rider->transform().position();
     const float now = engine::Time::time();
 
@@ -192,14 +163,11 @@ void RaceAutopilot::Update()
             // Knocked off: the body lies apart from the bicycle until the respawn puts it back.
             if (!struckSeen) {
                 struckSeen = true;
-                respawnTaps = 0;
                 if (WantsCrash())
                     ++crashesDone;
                 engine::Debug::Log("Autopilot: struck at z " + std::to_string(static_cast<int>(position.z)) +
                                    ", waiting for the fail screen");
             }
-            if (TapRespawn())
-                return;
         } else {
             struckSeen = false;
         }
@@ -231,6 +199,7 @@ void RaceAutopilot::Update()
     if (!pressSeen)
         return;
     const float yaw = rider->transform().eulerAngles().y;
+    slopePitch = rider->transform().eulerAngles().x;
     const float targetX = TargetX(position, yaw);
     float ahead = lookAhead, limit = maxHeading;
     Vector3 obstacle;

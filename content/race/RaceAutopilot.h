@@ -1,13 +1,15 @@
 #pragma once
 #include "engine/core/Behaviour.h"
+#include "content/race/ScreenTapper.h"
 #include "engine/math/Vector.h"
 
 namespace content {
 
 // Plays the player's rider through the touch screen alone, as a finger would: on the ground it holds
 // and drags to head for the middle of the track and around obstacles its rays see ahead; in the air it
-// lets go, and holds again to dive once a flight has lasted long enough. Knocked off, it waits for the
-// fail screen and taps its respawn button. Logs its progress.
+// lets go, and holds again to dive once a flight has lasted long enough. The screens over the race (ads,
+// result screens) it taps through with its ScreenTapper, finger off the rider meanwhile. Logs its
+// progress.
 class RaceAutopilot final : public engine::Behaviour {
 public:
     // Rides straight into the first obstacle of the run, and again into the first one past the first gate
@@ -17,6 +19,7 @@ public:
     float lookAhead = 320.0f;   // units ahead at which the heading aims for the target line
     float maxHeading = 22.0f;   // degrees either side of straight down the track
     float rayLength = 240.0f;
+    float riderHalfWidth = 9.0f; // from the middle line to the edge of handlebar and rider, with a margin
     float dodgeWidth = 160.0f;  // sideways step taken around an obstacle
     float dodgeTime = 1.5f;     // seconds a dodge is kept
     float diveAfter = 2.15f;    // seconds of flight: past the flip and the landing boost
@@ -31,21 +34,18 @@ private:
     float TargetX(const engine::Vector3& position, float yaw);
     bool FirstObstacleAhead(const engine::Vector3& position, engine::Vector3& at);
     bool WantsCrash() const;
-    // Looks for the fail screen's respawn button and taps it; true while the screen is up.
-    bool TapRespawn();
 
     bool down = false;
     bool pressSeen = false;
     engine::Vector2 pointer{};
+    float slopePitch = 0.0f; // the rider's pitch on the ground, degrees
     float dodgeX = 0.0f;
     float dodgeUntil = -1.0f;
     float nextLog = 0.0f;
     // Strikes ridden on purpose in this run of the program: a replay reloads the scene and this driver.
     static int crashesDone;
     bool struckSeen = false;
-    float nextTap = 0.0f; // real time
-    int tapPhase = 0;     // 0 nothing, 1 pressed on the button, release next frame
-    int respawnTaps = 0;
+    ScreenTapper screens;
 };
 
 } // namespace content

@@ -1,6 +1,8 @@
 #include "content/race/RaceHud.h"
 
 #include "content/race/PauseKey.h"
+#include "content/race/HudKit.h"
+#include "content/race/ResultScreens.h"
 #include "content/race/SceneKit.h"
 #include "content/race/ScreenFollower.h"
 #include "content/race/WelcomeCard.h"
@@ -28,121 +30,9 @@ using engine::Transform;
 using engine::Vector2;
 using engine::Vector3;
 namespace Layer = engine::Layer;
+using namespace hudkit;
 
 namespace {
-
-// The display's palette and sizes, in canvas units of the 1080×1920 reference.
-namespace Style {
-constexpr Color kInk = Color::FromRGB(0x10202E);            // outlines and dark text
-constexpr Color kGlass = Color::FromRGB(0x0B1A28, 0.55f);   // translucent backs of the top bar
-constexpr Color kDim = Color::FromRGB(0x04080C, 0.62f);     // behind the panels
-constexpr Color kCard = Color::FromRGB(0x1B3A57, 0.97f);
-constexpr Color kCardEdge = Color::FromRGB(0x6EC6FF);
-constexpr Color kWhite = Color::white();
-constexpr Color kGold = Color::FromRGB(0xFFC928);
-constexpr Color kGoldDeep = Color::FromRGB(0xE59A00);
-constexpr Color kGreen = Color::FromRGB(0x55D13B);
-constexpr Color kGreenDeep = Color::FromRGB(0x2E9E2A);
-constexpr Color kBlue = Color::FromRGB(0x2F8FE8);
-constexpr Color kOrange = Color::FromRGB(0xFF8A1F);
-constexpr Color kRed = Color::FromRGB(0xE8463A);
-constexpr Color kSlate = Color::FromRGB(0x5A6B7D);
-constexpr Color kTrack = Color::FromRGB(0x0B1A28, 0.6f);
-
-constexpr float kTopMargin = 56.0f;
-constexpr float kSideMargin = 44.0f;
-constexpr float kTopRow = 128.0f;      // height of the pause button and the coin pill
-constexpr float kBarY = -270.0f;       // progress bar's centre from the top
-constexpr float kBarWidth = 700.0f;
-constexpr float kBarHeight = 46.0f;
-constexpr float kBadge = 120.0f;
-constexpr float kGaugeSize = 150.0f;
-constexpr float kGaugeAbove = 11.5f;   // world units over the rider's root: on top of its position tag
-constexpr float kOutline = 7.0f;
-constexpr float kButtonWidth = 640.0f;
-constexpr float kButtonHeight = 136.0f;
-} // namespace Style
-
-GameObject& UiObject(const std::string& name, Transform* parent)
-{
-    auto& go = Child(name, parent, {}, Layer::UI);
-    go.AddComponent<engine::UiRect>();
-    return go;
-}
-
-engine::UiRect& RectOf(GameObject& go) { return *go.GetComponent<engine::UiRect>(); }
-
-engine::Image& Shape(const std::string& name, Transform* parent, Vector2 anchor, Vector2 position, Vector2 size,
-                     const Color& color, engine::ImageShape shape = engine::ImageShape::RoundedRectangle,
-                     float corner = 24.0f)
-{
-    auto& go = UiObject(name, parent);
-    RectOf(go).SetAnchored(anchor, position, size);
-    auto& image = go.AddComponent<engine::Image>();
-    image.color = color;
-    image.shape = shape;
-    image.cornerRadius = corner;
-    image.raycastTarget = false; // the race display never takes a press from the rider
-    return image;
-}
-
-engine::Image& Stretch(const std::string& name, Transform* parent, const Color& color, float inset = 0.0f)
-{
-    auto& go = UiObject(name, parent);
-    RectOf(go).SetStretch(inset, inset, inset, inset);
-    auto& image = go.AddComponent<engine::Image>();
-    image.color = color;
-    image.raycastTarget = false;
-    return image;
-}
-
-engine::Text& Label(const std::string& name, Transform* parent, Vector2 anchor, Vector2 position, Vector2 size,
-                    const std::string& text, float fontSize, const Color& color = Style::kWhite,
-                    engine::TextAlignment alignment = engine::TextAlignment::Center, float outline = Style::kOutline)
-{
-    auto& go = UiObject(name, parent);
-    RectOf(go).SetAnchored(anchor, position, size);
-    auto& label = go.AddComponent<engine::Text>();
-    label.text = text;
-    label.fontSize = fontSize;
-    label.fontStyle = engine::FontStyle::Bold;
-    label.color = color;
-    label.alignment = alignment;
-    label.outlineColor = Style::kInk;
-    label.outlineWidth = outline;
-    label.enableWordWrapping = false;
-    return label;
-}
-
-// A pill button with a bold caption and a darker lip under it, calling `onClick`.
-engine::Button& PillButton(const std::string& name, Transform* parent, Vector2 position, const std::string& caption,
-                           const Color& face, const Color& lip, std::function<void()> onClick)
-{
-    Shape(name + "Lip", parent, {0.5f, 0.5f}, position + Vector2(0, -10), {Style::kButtonWidth, Style::kButtonHeight}, lip,
-          engine::ImageShape::RoundedRectangle, Style::kButtonHeight * 0.5f);
-    auto& image = Shape(name, parent, {0.5f, 0.5f}, position, {Style::kButtonWidth, Style::kButtonHeight}, face,
-                        engine::ImageShape::RoundedRectangle, Style::kButtonHeight * 0.5f);
-    image.raycastTarget = true;
-    auto& button = image.gameObject().AddComponent<engine::Button>();
-    button.onClick += std::move(onClick);
-    auto& text = Label("Caption", &image.transform(), {0.5f, 0.5f}, {0, 4}, {Style::kButtonWidth, Style::kButtonHeight},
-                       caption, 64, Style::kWhite, engine::TextAlignment::Center, 6);
-    RectOf(text.gameObject()).SetStretch();
-    return button;
-}
-
-// A dimmed screen with a rounded card in the middle; returns the card. The dim takes every press, so
-// nothing behind a panel reacts while it is up.
-engine::Image& PanelCard(const std::string& name, Transform* parent, Vector2 size, GameObject*& root)
-{
-    auto& dim = Stretch(name, parent, Style::kDim);
-    dim.raycastTarget = true;
-    root = &dim.gameObject();
-    Shape("Edge", &dim.transform(), {0.5f, 0.5f}, {0, 0}, size + Vector2(16, 16), Style::kCardEdge,
-          engine::ImageShape::RoundedRectangle, 64);
-    return Shape("Card", &dim.transform(), {0.5f, 0.5f}, {0, 0}, size, Style::kCard, engine::ImageShape::RoundedRectangle,
-                 56);
-}
 
 UI_Manager& Manager() { return *UI_Manager::instance; }
 
@@ -343,31 +233,6 @@ void BuildPausePanel(Transform* canvas, UI_Manager& manager)
     manager.pauseUI = root;
 }
 
-// Plain result panels until the full result screens arrive: respawn or replay after a crash, restart at
-// the finish.
-void BuildResultPanels(Transform* canvas, UI_Manager& manager)
-{
-    GameObject* failRoot = nullptr;
-    auto& fail = PanelCard("FailUI", canvas, {820, 800}, failRoot);
-    Label("Title", &fail.transform(), {0.5f, 1}, {0, -80}, {760, 130}, "CRASHED!", 104, Style::kRed);
-    Label("Line", &fail.transform(), {0.5f, 1}, {0, -235}, {760, 60}, "Ride on from the last gate?", 44);
-    PillButton("RespawnButton", &fail.transform(), {0, -40}, "RESPAWN", Style::kGreen, Style::kGreenDeep,
-               [] { Manager().RespawnButtonPressed(); });
-    PillButton("ReplayButton", &fail.transform(), {0, -220}, "REPLAY", Style::kBlue, Style::kSlate,
-               [] { Manager().RestartLevel(); });
-    failRoot->SetActive(false);
-    manager.failUI = failRoot;
-
-    GameObject* winRoot = nullptr;
-    auto& win = PanelCard("WinUI", canvas, {820, 660}, winRoot);
-    Label("Title", &win.transform(), {0.5f, 1}, {0, -80}, {760, 130}, "FINISH!", 110, Style::kGold);
-    Label("Line", &win.transform(), {0.5f, 1}, {0, -235}, {760, 60}, "You rode the whole planet", 44);
-    PillButton("RestartButton", &win.transform(), {0, -120}, "RESTART", Style::kGreen, Style::kGreenDeep,
-               [] { Manager().RestartLevel(); });
-    winRoot->SetActive(false);
-    manager.winUI = winRoot;
-}
-
 } // namespace
 
 UI_Manager& BuildRaceHud(GameObject& player)
@@ -387,7 +252,7 @@ UI_Manager& BuildRaceHud(GameObject& player)
     BuildCountdown(root, manager);
     BuildPausePanel(root, manager);
     BuildTutorial(root, manager); // opened from the pause panel, so over it
-    BuildResultPanels(root, manager);
+    BuildResultScreens(root, manager);
     hud.AddComponent<WelcomeCard>();
     return manager;
 }

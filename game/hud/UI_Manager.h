@@ -80,18 +80,25 @@ public:
 
     // Result screens.
     void EnableRewardPallet();
+    void DisableRewardPallet();
     void EnableFailUI();
     void DisableFailUI();
     void EnableWinUI();
     void DisablewinUI();
+    // Stores multiplier × (coins + collectedCoins) under "Coins".
+    void SaveCoins(int multiplier);
     void RespawnButtonPressed();
-    void RestartLevel();
-    void GoToMainMenu();
-    void UnloackPlanets(int amount);
     // False asks for a rewarded skip; true grants it.
     void SkipCheckPoint(bool isDone);
     void CoinMultiplierClaimed(bool canUnlockPlanet);
+    void UnloackPlanets(int amount);
+    void RestartLevel();
+    void RestartLevelWithAd();
+    void GoToMainMenu();
+    void PlayNextLevel();
 
 private:
     void SetGameplayUi(bool shown);
+    void ShowChallenge();
+    void SetMeter(engine::GameObject& screen);
 };
