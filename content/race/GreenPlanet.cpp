@@ -107,8 +107,10 @@ void BuildRacePlanet(engine::Scene&, LevelType type, const RaceOptions& options,
     input.AddComponent<TouchInputBindings>().holdTime = tuning.touch.holdTime;
 
     UI_Manager& hud = BuildRaceHud(player);
-    hud.maxLevels = 2;         // build index of the last planet scene: this one, for now
-    hud.planetUnlockIndex = 1; // winning planet 0 opens menu planet 1
+    // The last planet scene sits at build index 11; winning menu planet p opens planet p + 1.
+    hud.maxLevels = static_cast<int>(kMenuPlanets.size()) + 1;
+    const auto menuPlanet = std::find(kMenuPlanets.begin(), kMenuPlanets.end(), type) - kMenuPlanets.begin();
+    hud.planetUnlockIndex = static_cast<int>(menuPlanet) + 1;
     BuildRaceCamera(tuning.camera, player);
     EnsureAdService();
     GameObject::Create("PurchasingManager").AddComponent<PurchasingManager>();

@@ -133,13 +133,18 @@ TEST_F(GreenPlanetHud, EveryPartOfTheDisplayIsWiredAndTheButtonsReachTheirOperat
     EXPECT_EQ(engine::Time::timeScale(), 1.0f);
     EXPECT_TRUE(pause->gameObject().activeInHierarchy());
 
-    // The plain result panels: respawn and replay after a crash, restart at the finish.
-    ASSERT_NE(ButtonOn(*ui->failUI, "RespawnButton"), nullptr);
-    ASSERT_NE(ButtonOn(*ui->failUI, "ReplayButton"), nullptr);
-    ASSERT_NE(ButtonOn(*ui->winUI, "RestartButton"), nullptr);
+    // The result screens: skip, respawn and replay after a crash; at the finish the multiplier, the next
+    // planet and the menu, whose slot leads back to the race while the menu does not exist.
+    for (const char* name : {"SkipButton", "RespawnButton", "ReplayButton", "LastStageReplayButton"})
+        ASSERT_NE(ButtonOn(*ui->failUI, name), nullptr) << name;
+    for (const char* name : {"ClaimButton", "NextPlanetButton", "MenuButton"})
+        ASSERT_NE(ButtonOn(*ui->winUI, name), nullptr) << name;
+    ASSERT_NE(ButtonOn(*ui->rewardPallet, "ClaimButton"), nullptr);
+    ASSERT_NE(ButtonOn(*ui->rewardPallet, "NoThanksPallet"), nullptr);
     ui->EnableWinUI();
-    ButtonOn(*ui->winUI, "RestartButton")->Click();
-    Frames(1);
+    Frames(2 * 60 + 5); // the decline buttons come 2 s later
+    ButtonOn(*ui->winUI, "MenuButton")->Click();
+    Frames(3);
     ASSERT_NE(UI_Manager::instance.get(), nullptr);
     EXPECT_NE(UI_Manager::instance.get(), ui) << "the scene was loaded afresh";
     EXPECT_EQ(engine.scenes().GetActiveScene().buildIndex(), 2);
