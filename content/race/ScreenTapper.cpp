@@ -14,7 +14,7 @@ namespace content {
 namespace {
 
 constexpr double kLookTime = 0.6;  // real seconds a person takes to read a screen before tapping
-constexpr double kRetryTime = 1.5; // and to try again when a tap changed nothing
+constexpr double kRetryTime = 1.0; // and to try again when a tap changed nothing
 
 engine::GameObject* FindActive(engine::Transform& t, const std::string& name)
 {
@@ -102,7 +102,7 @@ bool ScreenTapper::Update(engine::Engine& engine)
         // Respawn at the last gate; with no gate passed in this scene that changes nothing: replay.
         if (TapWhenShown(engine, fail, "LastStageReplayButton"))
             return true;
-        TapWhenShown(engine, fail, attempts < 2 ? "RespawnButton" : "ReplayButton");
+        TapWhenShown(engine, fail, attempts < 1 ? "RespawnButton" : "ReplayButton");
     } else if (win) {
         TapWhenShown(engine, win, "MenuButton");
     }
