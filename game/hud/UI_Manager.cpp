@@ -54,7 +54,7 @@ void UI_Manager::Awake()
     engine::Engine& e = gameObject().engine();
     if (levelIndicator)
         levelIndicator->SetText(e.scenes().GetActiveScene().name());
-    rateUsURLPlayStore = e.settings().GetString("links.rateUs", rateUsURLPlayStore);
+    rateUsURLPlayStore = e.settings().GetString("links.storePage", rateUsURLPlayStore);
 }
 
 void UI_Manager::Start()

@@ -45,7 +45,7 @@ public:
     std::int32_t maxLevels = 0;
     std::int32_t planetUnlockIndex = 0;
 
-    // The game's store page; the settings file's "links.rateUs" replaces it when present.
+    // The game's store page; the settings file's "links.storePage" replaces it when present.
     std::string rateUsURLPlayStore = "https://play.google.com/store/apps/details?id=games.downhill.race";
 
     std::int32_t coins = 0;

@@ -338,7 +338,7 @@ TEST_F(RaceHud, RateUsOpensTheStorePageFromTheSettings)
         return true;
     });
     std::string error;
-    ASSERT_TRUE(engine.settings().LoadText(R"({"links": {"rateUs": "https://example.org/downhill"}})", error));
+    ASSERT_TRUE(engine.settings().LoadText(R"({"links": {"storePage": "https://example.org/downhill"}})", error));
     Build();
     uiManager->RederectToRateUs();
     ASSERT_EQ(opened.size(), 1u);
