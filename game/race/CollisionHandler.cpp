@@ -12,10 +12,12 @@ void CollisionHandler::Awake()
 
 void CollisionHandler::Update()
 {
+    if (didHit)
+        return; // a spent probe would report nothing: no need to look
     const engine::Transform* parent = transform().parent();
     const engine::Vector3 forward = parent ? parent->forward() : transform().forward();
     engine::RaycastHit hit;
-    if (engine::Physics::Raycast(transform().position(), forward, hit, collsionRadius, collisionLayers) && !didHit)
+    if (engine::Physics::Raycast(transform().position(), forward, hit, collsionRadius, collisionLayers))
         GotHit();
 }
 

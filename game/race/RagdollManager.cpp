@@ -1,6 +1,7 @@
 #include "game/race/RagdollManager.h"
 
 #include "engine/animation/Animator.h"
+#include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -8,6 +9,7 @@
 #include "engine/physics/Rigidbody.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 constexpr float kRestSpeed = 0.05f;
@@ -114,6 +116,9 @@ engine::Routine RagdollManager::CheckIfReachedYardStick()
         // A body that never settles (caught rocking in a hollow, say) must not keep the race from ending.
         const bool outOfTime = sinceThrow >= restCheckBound - 1e-4f;
         if (resting || outOfTime) {
+            if (!resting)
+                engine::Debug::Log("Ragdoll still moving " + std::to_string(restCheckBound) +
+                                   " s after the throw: counted as at rest");
             ReachedYardStick.Invoke();
             co_await engine::Wait(kRestCheckInterval);
             co_return;

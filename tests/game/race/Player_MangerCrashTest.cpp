@@ -269,3 +269,43 @@ TEST_P(VibrationSetting, OnlyASettingOfOneLetsAStrikeVibrate)
 INSTANTIATE_TEST_SUITE_P(Values, VibrationSetting, testing::Values(-1, 0, 1, 2));
 
 } // namespace
+
+namespace {
+
+// Struck in mid-air, the flight's air-time count runs on through the slow motion, the fail screen and
+// the respawn: the first landing after it counts the whole span and gives the landing boost.
+TEST_F(Crash, AStrikeInMidAirLeavesTheFlightCountingUntilTheNextLanding)
+{
+    Player_Manger& player = BuildCrashRace();
+    StartAll();
+    engine::GameObject& gate = engine.CreateGameObject("Gate");
+    gate.transform().SetPosition({0, 0, 200});
+    CheckPointHandler& handler = engine.CreateGameObject("GateTrigger", &gate.transform()).AddComponent<CheckPointHandler>();
+    gameManager->ReachedCheckPoint(handler, 0.0f);
+    engine::Time::SetTimeScale(1.0f);
+    engine::Time::SetFixedDeltaTime(0.02f);
+    player.m_Rigidbody->isKinematic = true;
+    Vector3 p = player.transform().position();
+    player.transform().SetPosition({p.x, 60.0f, p.z});
+    Seconds(0.5);
+    ASSERT_FALSE(player.isGrounded);
+    const float airBefore = player.airTime;
+    const float totalBefore = player.totalAirTime;
+    player.GotStruchByObstracle();
+    RealSeconds(6.1);
+    EXPECT_GT(player.airTime, airBefore) << "the count runs on through the slow motion";
+    uiManager->RespawnButtonPressed(); // back 9 above the ground, riding 4.5 s later
+    RealSeconds(4.6);
+    ASSERT_TRUE(player.canRun);
+    player.m_Rigidbody->isKinematic = true;
+    p = player.transform().position();
+    player.transform().SetPosition({p.x, 5.0f, p.z});
+    const float span = player.airTime;
+    Frames(1);
+    EXPECT_TRUE(player.isGrounded);
+    EXPECT_GT(span, 2.0f);
+    EXPECT_FLOAT_EQ(player.totalAirTime, totalBefore + span);
+    EXPECT_FLOAT_EQ(player.clampVelocity, 250.0f) << "the landing boost";
+}
+
+} // namespace

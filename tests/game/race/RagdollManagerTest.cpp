@@ -86,6 +86,7 @@ TEST_F(FinishThrow, ABodyThatNeverComesToRestOpensTheWinScreenAfterTwelveSeconds
     Frames(5);
     EXPECT_TRUE(winUI->activeSelf());
     EXPECT_EQ(log.Count("Reached"), 1);
+    EXPECT_EQ(log.Count("counted as at rest"), 1);
     engine::Physics::SetGravity({0, -9.81f, 0});
 }
 
