@@ -209,7 +209,7 @@ TEST_F(Crash, RespawnTimelineCountsTheCountdownInRealTimeAndTheRestInGameTime)
     gate.transform().SetPosition({0, 0, 300});
     engine::GameObject& trigger = engine.CreateGameObject("GateTrigger", &gate.transform());
     CheckPointHandler& handler = trigger.AddComponent<CheckPointHandler>();
-    gameManager->ReachedCheckPoint(handler, 0.0f);
+    gameManager->previousCheckPoint = &handler; // passed earlier; its reward screen is long closed
     for (const auto& probe : player.collisionHandlers)
         probe->didHit = true; // as the gate left them
     engine::Ref<engine::GameObject> onTheSpot = &Obstacle({0, 0, 310}, {6, 6, 6}); // where the rider comes back
@@ -281,9 +281,7 @@ TEST_F(Crash, AStrikeInMidAirLeavesTheFlightCountingUntilTheNextLanding)
     engine::GameObject& gate = engine.CreateGameObject("Gate");
     gate.transform().SetPosition({0, 0, 200});
     CheckPointHandler& handler = engine.CreateGameObject("GateTrigger", &gate.transform()).AddComponent<CheckPointHandler>();
-    gameManager->ReachedCheckPoint(handler, 0.0f);
-    engine::Time::SetTimeScale(1.0f);
-    engine::Time::SetFixedDeltaTime(0.02f);
+    gameManager->previousCheckPoint = &handler; // passed earlier; its reward screen is long closed
     player.m_Rigidbody->isKinematic = true;
     Vector3 p = player.transform().position();
     player.transform().SetPosition({p.x, 60.0f, p.z});
