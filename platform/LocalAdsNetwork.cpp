@@ -313,6 +313,11 @@ void LocalAdsNetwork::CloseOverlay()
     Later(0.0, [this, format, info] { Events(format).OnAdHiddenEvent.Invoke(info.adUnitIdentifier, info); });
 }
 
+engine::GameObject* LocalAdsNetwork::overlay() const
+{
+    return showing ? showing->root.get() : nullptr;
+}
+
 engine::GameObject* LocalAdsNetwork::closeButton() const
 {
     if (!showing)

@@ -50,6 +50,8 @@ public:
     // The overlay's close button, while it shows one (the autopilot and tests press it).
     bool showingAd() const { return showing != nullptr; }
     engine::GameObject* closeButton() const;
+    // The overlay's root while an ad is shown, else null.
+    engine::GameObject* overlay() const;
 
     // 16 lowercase hexadecimal digits.
     static bool IsWellFormedAdUnitId(const std::string& id);

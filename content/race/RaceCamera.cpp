@@ -59,12 +59,15 @@ CameraManager& BuildRaceCamera(const CameraTuning& t, GameObject& player)
     vignette.active = false;
     vignette.intensity = t.vignetteIntensity;
 
+    // Synthesised once per run: every restart of a race scene would otherwise make them again.
+    static const engine::AudioClipPtr musicClip = engine::SoundBank::MakeAmbientMusic();
+    static const engine::AudioClipPtr windClip = engine::SoundBank::MakeWindNoise();
     auto& music = rig.AddComponent<engine::AudioSource>();
-    music.clip = engine::SoundBank::MakeAmbientMusic();
+    music.clip = musicClip;
     music.loop = true;
     music.volume = t.musicVolume;
     auto& wind = rig.AddComponent<engine::AudioSource>();
-    wind.clip = engine::SoundBank::MakeWindNoise();
+    wind.clip = windClip;
     wind.loop = true;
     wind.volume = t.windStartVolume;
 

@@ -8,6 +8,9 @@
 #include "engine/math/Random.h"
 #include "engine/ui/UiSystem.h"
 #include "game/hud/UI_Manager.h"
+#include "platform/LocalAdsNetwork.h"
+#include "platform/LocalPush.h"
+#include "platform/Services.h"
 
 namespace content {
 
@@ -67,8 +70,12 @@ bool ScreenTapper::Update(engine::Engine& engine)
     }
 
     // What is up, topmost first.
-    engine::GameObject* ad = engine::GameObject::Find("AdOverlay");
-    engine::GameObject* push = engine::GameObject::Find("PushPermissionDialog");
+    // The services' own screens, asked of the services rather than searched for among all objects.
+    platform::Services& services = platform::Services::Of(engine);
+    auto* localAds = dynamic_cast<platform::LocalAdsNetwork*>(&services.ads());
+    auto* localPush = dynamic_cast<platform::LocalPush*>(&services.push());
+    engine::GameObject* ad = localAds ? localAds->overlay() : nullptr;
+    engine::GameObject* push = localPush ? localPush->dialog() : nullptr;
     UI_Manager* ui = UI_Manager::instance.get();
     engine::GameObject* pallet = ui ? Shown(ui->rewardPallet) : nullptr;
     engine::GameObject* fail = ui ? Shown(ui->failUI) : nullptr;
