@@ -42,17 +42,17 @@ engine::AnimatorControllerPtr GliderController()
             return c;
         };
         auto idle = clip("Idle", 1.0f, [](engine::AnimationClip& k) {
-            k.AddEulerKey("", 0.0f, {0, 0, 0}).AddPositionKey("", 0.0f, {0, 0, 0});
+            k.AddEulerKey("Pose", 0.0f, {0, 0, 0}).AddPositionKey("Pose", 0.0f, {0, 0, 0});
         });
         auto glide = clip("Glide", 0.8f, [](engine::AnimationClip& k) {
-            k.AddEulerKey("", 0.0f, {6, 0, 2}).AddEulerKey("", 0.4f, {6, 0, -2}).AddEulerKey("", 0.8f, {6, 0, 2});
-            k.AddPositionKey("", 0.0f, {0, 0, 0}).AddPositionKey("", 0.4f, {0, 0.12f, 0}).AddPositionKey("", 0.8f, {0, 0, 0});
+            k.AddEulerKey("Pose", 0.0f, {6, 0, 2}).AddEulerKey("Pose", 0.4f, {6, 0, -2}).AddEulerKey("Pose", 0.8f, {6, 0, 2});
+            k.AddPositionKey("Pose", 0.0f, {0, 0, 0}).AddPositionKey("Pose", 0.4f, {0, 0.12f, 0}).AddPositionKey("Pose", 0.8f, {0, 0, 0});
         });
         auto air = clip("Air", 1.0f, [](engine::AnimationClip& k) {
-            k.AddEulerKey("", 0.0f, {-8, 0, 0}).AddEulerKey("", 0.5f, {-10, 0, 3}).AddEulerKey("", 1.0f, {-8, 0, 0});
+            k.AddEulerKey("Pose", 0.0f, {-8, 0, 0}).AddEulerKey("Pose", 0.5f, {-10, 0, 3}).AddEulerKey("Pose", 1.0f, {-8, 0, 0});
         });
         auto dead = clip("Dead", 0.3f, [](engine::AnimationClip& k) {
-            k.AddEulerKey("", 0.0f, {0, 0, 0}).AddEulerKey("", 0.3f, {0, 0, 80});
+            k.AddEulerKey("Pose", 0.0f, {0, 0, 0}).AddEulerKey("Pose", 0.3f, {0, 0, 80});
         });
         auto c = std::make_shared<engine::AnimatorController>("Glider");
         c->AddBool("Started");
@@ -109,7 +109,6 @@ Built BuildGlider(const std::string& name, const GliderTuning& t, int firstChara
     body.mass = t.mass;
     body.useGravity = false; // the glider's own steps pull it down
     body.constraints = engine::RigidbodyConstraints::FreezeRotation;
-    body.collisionDetectionMode = engine::CollisionDetectionMode::Continuous;
     auto& board = root.AddComponent<engine::BoxCollider>();
     board.size = t.boardSize;
     board.material = Slick();
@@ -126,19 +125,21 @@ Built BuildGlider(const std::string& name, const GliderTuning& t, int firstChara
     doll.mainCollider = &main;
     doll.animator = b.anim;
 
+    // What the glider's animation moves; the model's own collider stays put on the body.
+    auto& pose = Child("Pose", &model.transform(), {}, engine::Layer::IgnoreRaycast);
     MeshObject("Board", MeshBuilder::Box({t.boardSize.x, 0.45f, t.boardSize.z}, Color::FromRGB(0x37474F)),
-               &model.transform(), {0, -0.25f, 0});
-    MeshObject("Nose", MeshBuilder::Box({t.boardSize.x * 0.7f, 0.3f, 1.2f}, wing), &model.transform(),
+               &pose.transform(), {0, -0.25f, 0});
+    MeshObject("Nose", MeshBuilder::Box({t.boardSize.x * 0.7f, 0.3f, 1.2f}, wing), &pose.transform(),
                {0, -0.05f, t.boardSize.z * 0.5f});
-    MeshObject("Mast", MeshBuilder::Cylinder(0.12f, 5.5f, 6, Color::FromRGB(0x263238)), &model.transform(),
+    MeshObject("Mast", MeshBuilder::Cylinder(0.12f, 5.5f, 6, Color::FromRGB(0x263238)), &pose.transform(),
                {0, 3.0f, -1.2f});
     auto wingMesh = MeshBuilder::Box({11.0f, 0.18f, 3.4f}, wing);
-    auto& wingObject = MeshObject("Wing", wingMesh, &model.transform(), {0, 5.9f, -0.6f});
+    auto& wingObject = MeshObject("Wing", wingMesh, &pose.transform(), {0, 5.9f, -0.6f});
     wingObject.transform().SetLocalEulerAngles({-8, 0, 0});
     MeshObject("WingTipL", MeshBuilder::Box({1.4f, 0.9f, 3.0f}, Color::white()), &wingObject.transform(), {-5.6f, 0.3f, 0});
     MeshObject("WingTipR", MeshBuilder::Box({1.4f, 0.9f, 3.0f}, Color::white()), &wingObject.transform(), {5.6f, 0.3f, 0});
 
-    auto& seat = Child("Seat", &model.transform(), {0, 1.95f, 0});
+    auto& seat = Child("Seat", &pose.transform(), {0, 1.95f, 0});
     for (int i = 0; i < kCharactersPerGlider; ++i) {
         int look = (firstCharacter + i) % kCharacterCount;
         GameObject& character = BuildCharacter(look, &seat.transform());

@@ -126,6 +126,9 @@ float LegacyAutopilot::ChooseHeading()
     from += Vector3(0, 1.5f, 0);
     const float limit = glider->clampedRotationFactor;
     const float half = courseWidth * 0.5f - 4.0f;
+    // A clear course on the straight line down the middle needs no search.
+    if (heading == 0.0f && std::abs(position.x) < 3.0f && Clearance(from, along) >= lookAhead)
+        return heading;
     float bestScore = -1e9f;
     float best = 0.0f;
     for (float yaw = -limit; yaw <= limit + 0.01f; yaw += limit / 6.0f) {
