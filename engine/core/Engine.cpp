@@ -188,7 +188,7 @@ void Engine::Frame(double realDeltaTime)
     }
     routineScheduler->RunFramePhase();
     invokeScheduler->Run(gameTime);
-    tweenManager->Update(scaled, realDeltaTime);
+    tweenManager->Update(scaled, realDeltaTime, frames);
     count = behaviours.size();
     for (size_t i = 0; i < count; ++i) {
         Tracked& t = behaviours[i];

@@ -206,7 +206,7 @@ void TweenManager::Apply(TweenDescr& t, float ratio)
         t.onUpdate(e);
 }
 
-void TweenManager::Update(double scaledDelta, double unscaledDelta)
+void TweenManager::Update(double scaledDelta, double unscaledDelta, int frame)
 {
     auto& active = pool->activeSlots;
     size_t count = active.size();
@@ -222,7 +222,11 @@ void TweenManager::Update(double scaledDelta, double unscaledDelta)
             anyEnded = true;
             continue;
         }
-        double dt = t.unscaled ? unscaledDelta : scaledDelta;
+        // A tween made during this frame takes none of its time: it only shows where it starts.
+        const bool newborn = t.bornFrame == frame;
+        if (newborn && t.delay > 0.0)
+            continue;
+        double dt = newborn ? 0.0 : (t.unscaled ? unscaledDelta : scaledDelta);
         if (t.delay > 0.0) {
             t.delay -= dt;
             if (t.delay > timerSlack)
@@ -327,7 +331,10 @@ int TweenManager::runningCount() const
 
 TweenDescr& Tween::Make(int kind, GameObject* object, float time)
 {
-    TweenDescr& t = Manager().Create();
+    Engine& engine = Engine::CurrentRef();
+    TweenDescr& t = engine.tweens().Create();
+    if (engine.inFrame())
+        t.bornFrame = engine.frameCount();
     t.kind = static_cast<TweenDescr::Kind>(kind);
     t.duration = time;
     if (object) {

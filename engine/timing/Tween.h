@@ -48,6 +48,7 @@ private:
     IColorTarget* colorTarget = nullptr;
     bool hasTarget = false;
     bool started = false;
+    int bornFrame = -1; // the frame it was made in: that frame's time went by before it existed
     // Seconds in doubles, as the engine's clocks, so long delays do not drift.
     double duration = 0.0;
     double delay = 0.0;
@@ -109,7 +110,8 @@ public:
     ~TweenManager();
     void Reserve(int capacity);
     TweenDescr& Create();
-    void Update(double scaledDelta, double unscaledDelta);
+    // Runs the tweens with the time of frame number `frame`.
+    void Update(double scaledDelta, double unscaledDelta, int frame);
     bool IsRunning(int id) const;
     bool IsRunning(const GameObject& object) const;
     void Cancel(int id);

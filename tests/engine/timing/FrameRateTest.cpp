@@ -95,6 +95,38 @@ INSTANTIATE_TEST_SUITE_P(Timing, FrameRates,
                                          RateCase{"Fps120", 1.0 / 120.0, 6}, RateCase{"Fps144", 1.0 / 144.0, 8}),
                          [](const testing::TestParamInfo<RateCase>& info) { return std::string(info.param.name); });
 
+// Timers started by a behaviour in the middle of a frame: the time of that frame went by before they
+// existed, so each counts from the next frame on and all of them end together.
+struct Starter : engine::Behaviour {
+    Fired routine, invoke, delayed, tween;
+    int startFrame = kNever;
+    void Update() override
+    {
+        if (startFrame != kNever)
+            return;
+        startFrame = Time::frameCount();
+        StartCoroutine(WaitScaled(routine, 0.05f));
+        Invoke("later", 0.05f, [this] { invoke(); });
+        Tween::DelayedCall(0.05f, [this] { delayed(); });
+        Tween::Value(0.0f, 1.0f, 0.05f).SetOnComplete([this] { tween(); });
+    }
+};
+
+TEST_P(FrameRates, TimersStartedWithinAFrameCountFromTheNext)
+{
+    const RateCase& c = GetParam();
+    Engine engine;
+    engine.Frame(c.dt);
+    Starter& starter = GameObject::Create("starter").AddComponent<Starter>();
+    engine.RunFrames(20, c.dt);
+    ASSERT_NE(starter.startFrame, kNever);
+    const int expected = starter.startFrame + c.frame;
+    EXPECT_EQ(starter.routine.frame, expected) << "scaled wait";
+    EXPECT_EQ(starter.invoke.frame, expected) << "named delayed call";
+    EXPECT_EQ(starter.delayed.frame, expected) << "delayed call";
+    EXPECT_EQ(starter.tween.frame, expected) << "tween";
+}
+
 // A wait that repeats, as a ticking counter does, keeps pace with the clock instead of losing a frame
 // each time round.
 Routine Ticker(int& ticks)
