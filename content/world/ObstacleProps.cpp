@@ -39,7 +39,7 @@ struct Part {
     int segments = 7;
 };
 
-struct PropSpec {
+struct PropRecipe {
     std::string name;
     std::vector<Part> parts;
     bool canAlign = true; // tilt to the slope; otherwise sunk 8 units with a random heading
@@ -89,28 +89,28 @@ GameObject& BuildObstacleObject(const std::string& name, const MeshPtr& mesh)
     return go;
 }
 
-Prefab PlacedPrefab(const PropSpec& spec)
+Prefab PlacedPrefab(const PropRecipe& recipe)
 {
     // Copies of the prefab share one mesh, built on first use.
-    return Prefab(spec.name, [spec, mesh = std::make_shared<MeshPtr>()]() -> GameObject& {
+    return Prefab(recipe.name, [recipe, mesh = std::make_shared<MeshPtr>()]() -> GameObject& {
         if (!*mesh)
-            *mesh = BuildPropMesh(spec.parts);
-        auto& go = BuildObstacleObject(spec.name, *mesh);
+            *mesh = BuildPropMesh(recipe.parts);
+        auto& go = BuildObstacleObject(recipe.name, *mesh);
         auto& aligner = go.AddComponent<Aligner>();
-        aligner.canAlign = spec.canAlign;
-        aligner.scaleMin = spec.scaleMin;
-        aligner.scaleMax = spec.scaleMax;
-        aligner.scaledZ = spec.scaledZ;
+        aligner.canAlign = recipe.canAlign;
+        aligner.scaleMin = recipe.scaleMin;
+        aligner.scaleMax = recipe.scaleMax;
+        aligner.scaledZ = recipe.scaledZ;
         return go;
     });
 }
 
-Prefab SpawnedPrefab(const PropSpec& spec, float scale)
+Prefab SpawnedPrefab(const PropRecipe& recipe, float scale)
 {
-    return Prefab(spec.name + "Spawned", [spec, scale, mesh = std::make_shared<MeshPtr>()]() -> GameObject& {
+    return Prefab(recipe.name + "Spawned", [recipe, scale, mesh = std::make_shared<MeshPtr>()]() -> GameObject& {
         if (!*mesh)
-            *mesh = BuildPropMesh(spec.parts);
-        auto& go = BuildObstacleObject(spec.name, *mesh);
+            *mesh = BuildPropMesh(recipe.parts);
+        auto& go = BuildObstacleObject(recipe.name, *mesh);
         go.AddComponent<SpawnnedObstracleAgent>().scale = scale;
         // Stored inactive: a copy wakes when a wave first spawns it, not when the pool is made.
         go.SetActive(false);
@@ -148,7 +148,7 @@ std::vector<Part> Crystal(std::uint32_t a, std::uint32_t b, float h)
 
 // --- The planets' sets -------------------------------------------------------------------------------
 
-std::vector<PropSpec> GreenSet()
+std::vector<PropRecipe> GreenSet()
 {
     return {
         {"Boulder", {Rock(5.5f, 0x8D8F8A), Rock(3.0f, 0x6F726C, {1.2f, 0.8f, 1.0f})}},
@@ -163,7 +163,7 @@ std::vector<PropSpec> GreenSet()
     };
 }
 
-std::vector<PropSpec> DesertSet()
+std::vector<PropRecipe> DesertSet()
 {
     return {
         {"Cactus", {{Shape::Cylinder, {1.6f, 13, 0}, {0, 6.5f, 0}, {}, 0x3F8F3A, 7},
@@ -183,7 +183,7 @@ std::vector<PropSpec> DesertSet()
     };
 }
 
-std::vector<PropSpec> LavaSet()
+std::vector<PropRecipe> LavaSet()
 {
     return {
         {"ObsidianShard", Crystal(0x1C1622, 0x3A2030, 24.0f), false, 0.2f, 0.15f},
@@ -197,7 +197,7 @@ std::vector<PropSpec> LavaSet()
     };
 }
 
-std::vector<PropSpec> HighGrassSet()
+std::vector<PropRecipe> HighGrassSet()
 {
     std::vector<Part> tuft;
     for (int i = 0; i < 7; ++i) {
@@ -217,7 +217,7 @@ std::vector<PropSpec> HighGrassSet()
     };
 }
 
-std::vector<PropSpec> FallguysSet()
+std::vector<PropRecipe> FallguysSet()
 {
     return {
         {"Bumper", {{Shape::Cylinder, {4.5f, 3, 0}, {0, 1.5f, 0}, {}, 0xFF4FA3, 10},
@@ -231,7 +231,7 @@ std::vector<PropSpec> FallguysSet()
     };
 }
 
-std::vector<PropSpec> KryptoSet()
+std::vector<PropRecipe> KryptoSet()
 {
     return {
         {"CrystalCluster", Crystal(0x9B5CFF, 0x4BE3C1, 22.0f), false, 0.2f, 0.15f},
@@ -246,7 +246,7 @@ std::vector<PropSpec> KryptoSet()
     };
 }
 
-std::vector<PropSpec> RetroSet()
+std::vector<PropRecipe> RetroSet()
 {
     return {
         {"ArcadeCabinet", {{Shape::Box, {5, 10, 4}, {0, 5, 0}, {}, 0x2E2A6B},
@@ -262,7 +262,7 @@ std::vector<PropSpec> RetroSet()
     };
 }
 
-std::vector<PropSpec> CandySet()
+std::vector<PropRecipe> CandySet()
 {
     std::vector<Part> cane;
     for (int i = 0; i < 6; ++i)
@@ -283,7 +283,7 @@ std::vector<PropSpec> CandySet()
     };
 }
 
-std::vector<PropSpec> SnowSet()
+std::vector<PropRecipe> SnowSet()
 {
     return {
         {"IceSpike", Crystal(0xBFE9FF, 0x8FD3F4, 24.0f), false, 0.2f, 0.15f},
@@ -298,7 +298,7 @@ std::vector<PropSpec> SnowSet()
     };
 }
 
-std::vector<PropSpec> ForestSet()
+std::vector<PropRecipe> ForestSet()
 {
     return {
         {"Pine", PineTree(0x6B4226, 0x2E7D32, 0x43A047, 20.0f)},
@@ -311,7 +311,7 @@ std::vector<PropSpec> ForestSet()
     };
 }
 
-std::vector<PropSpec> WaterSet()
+std::vector<PropRecipe> WaterSet()
 {
     return {
         {"Coral", {{Shape::Cylinder, {1.1f, 10, 0}, {0, 5, 0}, {0, 0, 8}, 0xFF6F61, 6},
@@ -328,7 +328,7 @@ std::vector<PropSpec> WaterSet()
     };
 }
 
-std::vector<PropSpec> SetFor(LevelType type)
+std::vector<PropRecipe> SetFor(LevelType type)
 {
     switch (type) {
     case LevelType::greenLevel: return GreenSet();
@@ -384,8 +384,8 @@ const std::vector<Prefab>& ObstaclePrefabs(LevelType type)
     static std::array<std::vector<Prefab>, kPlanets> sets;
     auto& set = sets[static_cast<size_t>(SlotOf(type))];
     if (set.empty())
-        for (const PropSpec& spec : SetFor(static_cast<LevelType>(SlotOf(type))))
-            set.push_back(PlacedPrefab(spec));
+        for (const PropRecipe& recipe : SetFor(static_cast<LevelType>(SlotOf(type))))
+            set.push_back(PlacedPrefab(recipe));
     return set;
 }
 
@@ -394,15 +394,15 @@ const std::vector<Prefab>& SpawnedObstaclePrefabs(LevelType type)
     static std::array<std::vector<Prefab>, kPlanets> sets;
     auto& set = sets[static_cast<size_t>(SlotOf(type))];
     if (set.empty()) {
-        const auto specs = SetFor(static_cast<LevelType>(SlotOf(type)));
+        const auto recipes = SetFor(static_cast<LevelType>(SlotOf(type)));
         const float scale = ObstacleTuningFor(type).spawnedScale;
         // Free-floating: the upright props of the set, which read at any angle.
-        for (const PropSpec& spec : specs)
-            if (spec.canAlign && set.size() < static_cast<size_t>(ObstracleSpawner::kTemplatesUsed))
-                set.push_back(SpawnedPrefab(spec, scale));
-        for (const PropSpec& spec : specs)
-            if (!spec.canAlign && set.size() < static_cast<size_t>(ObstracleSpawner::kTemplatesUsed))
-                set.push_back(SpawnedPrefab(spec, scale * 0.5f));
+        for (const PropRecipe& recipe : recipes)
+            if (recipe.canAlign && set.size() < static_cast<size_t>(ObstracleSpawner::kTemplatesUsed))
+                set.push_back(SpawnedPrefab(recipe, scale));
+        for (const PropRecipe& recipe : recipes)
+            if (!recipe.canAlign && set.size() < static_cast<size_t>(ObstracleSpawner::kTemplatesUsed))
+                set.push_back(SpawnedPrefab(recipe, scale * 0.5f));
     }
     return set;
 }
