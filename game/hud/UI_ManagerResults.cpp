@@ -271,15 +271,15 @@ void UI_Manager::CoinMultiplierClaimed(bool canUnlockPlanet)
         return;
     }
     PlayerPrefs::SetInt(PrefKeys::FinalLevelClaim, 0);
-    UnloackPlanets(planetUnlockIndex);
+    // Never lower it: a player who replays an early planet keeps the planets unlocked since.
+    const int stored = PlayerPrefs::GetInt(PrefKeys::AvailablePlanets, PrefKeys::AvailablePlanetsWhenMissing);
+    UnloackPlanets(std::max(stored, planetUnlockIndex));
     GoToMainMenu();
 }
 
 void UI_Manager::UnloackPlanets(int amount)
 {
-    // Never lower it: a player who replays an early planet keeps the planets unlocked since.
-    const int stored = PlayerPrefs::GetInt(PrefKeys::AvailablePlanets, PrefKeys::AvailablePlanetsWhenMissing);
-    PlayerPrefs::SetInt(PrefKeys::AvailablePlanets, std::max(stored, amount));
+    PlayerPrefs::SetInt(PrefKeys::AvailablePlanets, amount);
 }
 
 void UI_Manager::RestartLevel()

@@ -287,6 +287,10 @@ TEST_F(ResultScreens, TheFinalClaimNeverLowersTheUnlockedPlanets)
         engine.Frame(kFrame);
         EXPECT_EQ(ActiveScene(), kMenu);
     }
+    // A scene binding that sets the count directly stores what it is given.
+    Open();
+    ui->UnloackPlanets(1);
+    EXPECT_EQ(store->GetInt("AvailablePlanets"), 1);
 }
 
 TEST_F(ResultScreens, TheWinScreenStoresTheCoinsResetsThePlanetAndDoesNotFreeze)
