@@ -1,6 +1,7 @@
 // Frame cost of a strike on the green planet: the frame that switches the ragdoll on, and the frames
 // after it until ten physics steps have run (the death view's slow motion spreads them out for the
-// player). Reports the worst frame of the stretch.
+// player). Reports the worst frame of the stretch, on the wall clock and in the thread's own CPU time
+// (the second is what the frame costs when other programs crowd the machine).
 #include "content/Content.h"
 #include "engine/backend/HeadlessBackend.h"
 #include "engine/core/Debug.h"
@@ -18,8 +19,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 
 namespace {
+
+double ThreadMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
 
 Player_Manger* PickRider(bool bot)
 {
@@ -37,7 +46,7 @@ void BM_Strike(benchmark::State& state)
 {
     engine::Debug::SetConsoleEnabled(false);
     const bool bot = state.range(0) != 0;
-    double worst = 0.0, total = 0.0;
+    double worst = 0.0, total = 0.0, worstCpu = 0.0;
     int frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -59,11 +68,15 @@ void BM_Strike(benchmark::State& state)
 
         using Clock = std::chrono::steady_clock;
         auto start = Clock::now();
+        double cpuStart = ThreadMs();
         rider->GotStruchByObstracle();
         const std::uint64_t firstStep = physics.stepCount();
         for (;;) {
             backend.RunFrame();
             auto end = Clock::now();
+            const double cpuEnd = ThreadMs();
+            worstCpu = std::max(worstCpu, cpuEnd - cpuStart);
+            cpuStart = cpuEnd;
             const double ms = std::chrono::duration<double, std::milli>(end - start).count();
             worst = std::max(worst, ms);
             total += ms;
@@ -79,6 +92,7 @@ void BM_Strike(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["worst_frame_ms"] = worst;
+    state.counters["worst_frame_cpu_ms"] = worstCpu;
     state.counters["mean_frame_ms"] = frames ? total / frames : 0.0;
     state.counters["frames"] = frames / static_cast<double>(state.iterations());
 }

@@ -64,12 +64,7 @@ int RaceAutopilot::crashesDone = 0;
 
 bool RaceAutopilot::WantsCrash() const
 {
-    if (!crashIntoFirstObstacle)
-        return false;
-    if (crashesDone == 0)
-        return true;
-    GameManager* manager = GameManager::instance.get();
-    return crashesDone == 1 && manager && manager->previousCheckPoint;
+    return crashIntoFirstObstacle && crashesDone == 0;
 }
 
 bool RaceAutopilot::FirstObstacleAhead(const Vector3& position, Vector3& at)

@@ -12,9 +12,8 @@ namespace content {
 // progress.
 class RaceAutopilot final : public engine::Behaviour {
 public:
-    // Rides straight into the first obstacle of the run, and again into the first one past the first gate
-    // it passes: before any gate the fail screen's respawn has nowhere to go and it replays; past one it
-    // respawns at the gate and rides on.
+    // Rides straight into the first obstacle it can reach, once in a run of the program, to show the way
+    // back through the fail screen: respawn at the gate passed in this scene, or replay without one.
     bool crashIntoFirstObstacle = false;
     float lookAhead = 320.0f;   // units ahead at which the heading aims for the target line
     float maxHeading = 22.0f;   // degrees either side of straight down the track
