@@ -55,7 +55,26 @@ struct Run {
     std::unique_ptr<engine::PrefsStore> prefs;
     engine::Engine engine;
     std::optional<engine::ScriptedInput> script;
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+    bool menuSeen = false;
+    bool menuReported = false;
 };
+
+// With --stats: how long the program took from its start to the first frame drawn with the main menu
+// (the frame after the one at whose end the menu was built).
+void ReportMenuReady(Run& run)
+{
+    if (!run.options.stats || run.menuReported)
+        return;
+    const bool menuUp = run.engine.scenes().GetActiveScene().buildIndex() == content::kMainMenuBuildIndex;
+    if (menuUp && run.menuSeen) {
+        run.menuReported = true;
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - run.started).count();
+        std::printf("boot_to_menu wall=%.3f\n", wall);
+        std::fflush(stdout);
+    }
+    run.menuSeen = menuUp;
+}
 
 int RunHeadless(Run& run, engine::HeadlessBackend& backend, int frames)
 {
@@ -70,6 +89,7 @@ int RunHeadless(Run& run, engine::HeadlessBackend& backend, int frames)
             ++done;
             break;
         }
+        ReportMenuReady(run);
     }
     double wall = std::chrono::duration<double>(Clock::now() - start).count();
     double gameTime = e.clockTime();
@@ -92,6 +112,7 @@ int RunWindow(Run& run, engine::SdlBackend& window)
             run.script->Feed(e.input(), e.clockUnscaledTime());
         bool going = window.RunFrame();
         ++frames;
+        ReportMenuReady(run);
         if (e.input().GetKeyDown("F12")) {
             std::string shot = fmt::format("downhill-{:06d}.png", frames);
             std::string error;
@@ -166,11 +187,6 @@ int RunGame(const Options& o)
     raceOptions.autopilotCrash = o.autopilotCrash;
     engine::BuildList list = o.legacy ? content::LegacyBuildList(raceOptions) : content::RaceBuildList(raceOptions);
     int sceneIndex = o.scene.value_or(0);
-    if (!o.scene && o.headless && !o.legacy) {
-        // A bare headless run shows the engine at work.
-        list = engine::BuildList{};
-        list.Add("Demo", content::DemoScene);
-    }
     if (sceneIndex >= list.size())
         return Fail(fmt::format("scene {} is not in the build list (it has {} scenes: 0..{})", sceneIndex,
                                 list.size(), list.size() - 1),

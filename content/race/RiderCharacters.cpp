@@ -238,6 +238,24 @@ engine::AnimatorControllerPtr RiderAnimatorController()
     return controller;
 }
 
+GameObject& BuildCharacterModel(int index, engine::Transform* parent)
+{
+    const CharacterLook& look = CharacterLooks()[static_cast<size_t>(index)];
+    const CharacterMeshes& meshes = MeshesOf(index);
+    auto& root = Child("Character_" + look.name, parent);
+    root.transform().SetLocalScale({kCharacterScale, kCharacterScale, kCharacterScale});
+    std::array<GameObject*, kParts.size()> made{};
+    for (size_t p = 0; p < kParts.size(); ++p) {
+        const PartSpec& bone = kParts[p];
+        engine::Transform* up = bone.parent < 0 ? &root.transform() : &made[static_cast<size_t>(bone.parent)]->transform();
+        auto& part = MeshObject(bone.name, meshes.parts[p], up, bone.localPosition);
+        part.transform().SetLocalEulerAngles(bone.restEuler);
+        made[p] = &part;
+    }
+    MeshObject("Feature", meshes.feature, &made[static_cast<size_t>(meshes.featurePart)]->transform());
+    return root;
+}
+
 GameObject& BuildCharacter(int index, engine::Transform* seat)
 {
     const CharacterLook& look = CharacterLooks()[static_cast<size_t>(index)];

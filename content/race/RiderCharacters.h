@@ -39,5 +39,7 @@ inline constexpr std::array<const char*, 7> kRagdollParts = {"Hips", "Hips/Chest
 // One character model under the seat: animated, with its ragdoll bodies kinematic and their colliders
 // off until a crash hands the body to physics.
 engine::GameObject& BuildCharacter(int index, engine::Transform* seat);
+// The same model to look at: the body parts under their usual names, no animator, no physics.
+engine::GameObject& BuildCharacterModel(int index, engine::Transform* parent);
 
 } // namespace content
