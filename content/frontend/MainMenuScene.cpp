@@ -56,10 +56,10 @@ const Color kRed = Color::FromRGB(0xE5484D);
 const Color kGrey = Color::FromRGB(0x6B7280);
 
 // Where the showcase camera stands and where the riders stand in the world and in front of the menu.
-const Vector3 kCameraPosition{0, 12, -34};
-const Vector3 kCameraLook{0, 6, 0};
+const Vector3 kCameraPosition{0, 10, -31};
+const Vector3 kCameraLook{0, 4.5f, -4};
 const Vector3 kWorldRiderSpot{0, 2.05f, -8};
-const Vector3 kUiRiderSpot{0, 10.2f, -24};
+const Vector3 kUiRiderSpot{0, 8.6f, -15};
 
 struct Showcase {
     LevelShowCaseManager* manager;
@@ -120,7 +120,7 @@ Showcase BuildShowcase()
     worldSpot.transform().SetEulerAngles({0, 180, 0});
     auto& uiSpot = GameObject::Create("UiCharaterPos");
     uiSpot.transform().SetPosition(kUiRiderSpot);
-    uiSpot.transform().SetEulerAngles({12, 195, 0});
+    uiSpot.transform().SetEulerAngles({-8, 200, 0});
     auto& parent = GameObject::Create("CharacterParent");
     parent.transform().SetPosition(kWorldRiderSpot);
     parent.transform().SetEulerAngles({0, 180, 0});
@@ -159,10 +159,10 @@ engine::Text& Coin(engine::Transform* parent, Vector2 anchor, Vector2 position, 
 void Switch(GameObject& host, const char* name, engine::Ref<GameObject>& on, engine::Ref<GameObject>& off,
             std::function<void(bool)> toggle)
 {
-    auto& onButton = ui::Button(std::string(name) + "On", &host.transform(), {0.5f, 0.5f}, {0, 0}, {240, 110}, kGreen,
-                                std::string(name) + " ON", 40, [toggle] { toggle(false); });
-    auto& offButton = ui::Button(std::string(name) + "Off", &host.transform(), {0.5f, 0.5f}, {0, 0}, {240, 110}, kGrey,
-                                 std::string(name) + " OFF", 40, [toggle] { toggle(true); });
+    auto& onButton = ui::Button(std::string(name) + "On", &host.transform(), {0.5f, 0.5f}, {0, 0}, {260, 110}, kGreen,
+                                std::string(name) + "\nON", 30, [toggle] { toggle(false); });
+    auto& offButton = ui::Button(std::string(name) + "Off", &host.transform(), {0.5f, 0.5f}, {0, 0}, {260, 110}, kGrey,
+                                 std::string(name) + "\nOFF", 30, [toggle] { toggle(true); });
     on = &onButton.gameObject();
     off = &offButton.gameObject();
 }
@@ -243,9 +243,9 @@ void BuildMainMenu(engine::Scene&, const RaceOptions& options, const MenuTuning&
     auto& play = ui::Button("PlayButton", lp, {0.5f, 0.2f}, {0, 0}, {600, 200}, kGreen, "PLAY", 110,
                             [&selector] { selector.PlayLevel(); });
     play.gameObject().AddComponent<ButtonEffects>().scale = tuning.playPulse;
-    ui::Button("RosterButton", lp, {0.27f, 0.065f}, {0, 0}, {420, 150}, kBlue, "RIDERS", 60,
+    ui::Button("RosterButton", lp, {0.5f, 0.065f}, {-250, 0}, {440, 150}, kBlue, "RIDERS", 60,
                [&navigation] { navigation.OpenRoster(); });
-    auto& chestButton = ui::Button("RewardsButton", lp, {0.73f, 0.065f}, {0, 0}, {420, 150}, kOrange, "REWARDS", 60,
+    auto& chestButton = ui::Button("RewardsButton", lp, {0.5f, 0.065f}, {250, 0}, {440, 150}, kOrange, "REWARDS", 60,
                                    [&navigation] { navigation.OpenChests(); });
     auto& badge = ui::Node("Badge", &chestButton.transform(), {1, 1}, {10, 10}, {70, 70}).AddComponent<engine::Image>();
     badge.shape = engine::ImageShape::Circle;
@@ -262,7 +262,7 @@ void BuildMainMenu(engine::Scene&, const RaceOptions& options, const MenuTuning&
     name.outlineWidth = 8;
     name.outlineColor = Color(0.05f, 0.08f, 0.15f, 0.85f);
     ui::RoundButton("CloseRoster", rp, {1, 1}, {-40, -50}, 120, kRed, "\u2715", 64, [&navigation] { navigation.CloseRoster(); });
-    auto& lock = ui::Panel("CharacterSelectLock", rp, {0.5f, 0.58f}, {0, 0}, {420, 110}, Color(0.05f, 0.05f, 0.1f, 0.8f), 40);
+    auto& lock = ui::Panel("CharacterSelectLock", rp, {0.5f, 0.54f}, {0, 0}, {420, 110}, Color(0.05f, 0.05f, 0.1f, 0.8f), 40);
     lock.raycastTarget = false;
     ui::Label("Locked", &lock.transform(), {0.5f, 0.5f}, {0, 0}, {400, 100}, "\u2715 LOCKED", 56, kRed).raycastTarget = false;
 
@@ -328,10 +328,10 @@ void BuildMainMenu(engine::Scene&, const RaceOptions& options, const MenuTuning&
     auto& dim = chestPanel.AddComponent<engine::Image>();
     dim.color = Color(0, 0, 0, 0.55f);
     auto& card = ui::Panel("Card", &chestPanel.transform(), {0.5f, 0.5f}, {0, 0}, {960, 1240}, kCard, 60);
-    ui::Label("Title", &card.transform(), {0.5f, 1}, {0, -40}, {900, 110}, "DAILY REWARDS", 80, kGold).outlineWidth = 6;
+    ui::Label("Title", &card.transform(), {0.5f, 1}, {0, -40}, {900, 110}, "DAILY REWARDS", 72, kGold).outlineWidth = 6;
     ui::Label("Info", &card.transform(), {0.5f, 1}, {0, -140}, {900, 60}, "A chest opens when its time runs out", 36,
               Color(1, 1, 1, 0.8f), false);
-    ui::RoundButton("CloseChests", &card.transform(), {1, 1}, {-20, -20}, 110, kRed, "\u2715", 60,
+    ui::RoundButton("CloseChests", &card.transform(), {1, 1}, {30, 30}, 110, kRed, "\u2715", 60,
                     [&navigation] { navigation.CloseChests(); });
     auto& chestObject = GameObject::Create("DailyRewards");
     auto& chests = chestObject.AddComponent<DailyRewardsManager>();

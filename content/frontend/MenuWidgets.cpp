@@ -57,14 +57,17 @@ engine::Text& Label(const std::string& name, engine::Transform* parent, Vector2 
 engine::Button& Button(const std::string& name, engine::Transform* parent, Vector2 anchor, Vector2 position, Vector2 size,
                        const Color& color, const std::string& caption, float fontSize, std::function<void()> onClick)
 {
-    auto& image = Panel(name, parent, anchor, position, size, color, std::min(size.x, size.y) * 0.3f);
-    auto& shade = Panel("Shade", &image.transform(), {0.5f, 0.0f}, {0, 0}, {size.x, size.y * 0.18f},
-                        Color(0, 0, 0, 0.18f), 0.0f);
-    shade.raycastTarget = false;
-    auto& label = Label("Caption", &image.transform(), {0.5f, 0.5f}, {0, 4}, size, caption, fontSize);
+    // A darker base that takes the presses, the face raised above it.
+    const float radius = std::min(size.x, size.y) * 0.3f;
+    const Color base(color.r * 0.62f, color.g * 0.62f, color.b * 0.62f, color.a);
+    auto& image = Panel(name, parent, anchor, position, size, base, radius);
+    auto& face = Panel("Face", &image.transform(), {0.5f, 1.0f}, {0, 0}, {size.x, size.y - 12.0f}, color, radius);
+    face.raycastTarget = false;
+    auto& label = Label("Caption", &image.transform(), {0.5f, 0.5f}, {0, 6}, size, caption, fontSize);
     label.outlineWidth = fontSize * 0.06f;
     label.outlineColor = Color(0, 0, 0, 0.45f);
     auto& button = image.gameObject().AddComponent<engine::Button>();
+    button.targetGraphic = &face;
     button.onClick += std::move(onClick);
     return button;
 }

@@ -48,8 +48,10 @@ void ButtonUnlocker::SetClickable(bool clickable)
     if (!button)
         return;
     button->SetActive(true);
-    if (auto* b = button->GetComponent<engine::Button>())
+    if (auto* b = button->GetComponent<engine::Button>(); b && b->interactable != clickable) {
         b->interactable = clickable;
+        b->RefreshTint();
+    }
 }
 
 bool ButtonUnlocker::Clickable() const

@@ -38,8 +38,10 @@ void DailyRewardsManager::CheckUnlock()
             continue;
         engine::GameObject& chest = u->transform().GetChild(0)->gameObject();
         chest.SetActive(true);
-        if (auto* b = chest.GetComponent<engine::Button>())
+        if (auto* b = chest.GetComponent<engine::Button>()) {
             b->interactable = false;
+            b->RefreshTint();
+        }
     }
 }
 

@@ -72,8 +72,10 @@ void Main_Menu_Ui_Manager::Update()
         coinCounter->SetText(std::to_string(coins));
     const bool locked = currentSelectedPlanet != 0 && availablePlanets < currentSelectedPlanet;
     SetShown(planetLockedBG, locked);
-    if (playButton)
+    if (playButton && playButton->interactable == locked) {
         playButton->interactable = !locked;
+        playButton->RefreshTint();
+    }
 }
 
 void Main_Menu_Ui_Manager::SettingButtonPressed()

@@ -55,7 +55,6 @@ void MenuNavigation::OpenChests()
 {
     if (!chests)
         return;
-    chests->CheckUnlock();
     chests->OpenPallet();
     chestsShown = true;
 }
