@@ -64,8 +64,12 @@ protected:
     bool Tap(const std::string& name)
     {
         engine::GameObject* target = engine::GameObject::Find(name);
+        return target && Tap(*target);
+    }
+    bool Tap(engine::GameObject& target)
+    {
         engine::Vector2 at;
-        if (!target || !engine::UiSystem::Of(engine).ScreenCenter(*target, at))
+        if (!engine::UiSystem::Of(engine).ScreenCenter(target, at))
             return false;
         engine.input().QueueEvent({engine::PointerEvent::Type::Down, at});
         Frames(1);
