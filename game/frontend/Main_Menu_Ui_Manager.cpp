@@ -10,7 +10,6 @@
 #include "game/progress/PrefKeys.h"
 #include "game/services/AdService.h"
 #include "game/services/PurchasingManager.h"
-#include "platform/Services.h"
 #include "platform/WebLinks.h"
 
 #include <string>
@@ -127,7 +126,7 @@ void Main_Menu_Ui_Manager::ToggleAudio(bool command)
 void Main_Menu_Ui_Manager::OpenPage(const std::string& url, const char* what)
 {
     engine::Debug::Log(std::string("Opening the ") + what + " page");
-    platform::Services::Of(gameObject().engine()).web().OpenURL(url);
+    WebLinks::Open(url);
 }
 
 void Main_Menu_Ui_Manager::RederectToPrivacyPol() { OpenPage(privacyPolURL, "privacy policy"); }

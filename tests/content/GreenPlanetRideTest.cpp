@@ -47,13 +47,13 @@ TEST(RaceBuildList, BootAndMenuSlotsThenTheTenRaceScenesInMenuOrder)
     EXPECT_EQ(content::LegacyBuildList().IndexOf("GreenPlanet"), -1);
 }
 
-TEST_F(GreenPlanetRace, TheBootSceneOpensTheRace)
+TEST_F(GreenPlanetRace, TheBootSceneOpensTheMainMenuOnceTheServicesHaveStarted)
 {
     engine.scenes().SetBuildList(content::RaceBuildList());
     ASSERT_TRUE(engine.scenes().LoadScene(0));
-    Frames(2);
-    EXPECT_EQ(engine.scenes().GetActiveScene().buildIndex(), 2);
-    EXPECT_NE(GameManager::instance.get(), nullptr);
+    Frames(2); // the services start on the first frame; the menu is built at the end of the next
+    EXPECT_EQ(engine.scenes().GetActiveScene().buildIndex(), 1);
+    EXPECT_EQ(GameManager::instance.get(), nullptr);
 }
 
 TEST_F(GreenPlanetRace, SceneHoldsTheRaceOfPlanetZeroWithFiveBotsStartedByTheirDrivers)

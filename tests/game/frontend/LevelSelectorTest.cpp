@@ -1,6 +1,6 @@
 #include "MenuFixture.h"
 
-#include "content/frontend/MenuTuning.h"
+#include "content/world/PlanetLook.h"
 #include "engine/render/RenderSettings.h"
 #include "game/frontend/LevelShowCaseManager.h"
 #include "game/progress/PrefKeys.h"
@@ -53,7 +53,7 @@ TEST_F(LevelSelectorTest, PagingToALockedPlanetShowsItsSceneryAndLocksPlay)
     EXPECT_EQ(selector().selectedLevel, 5);
     EXPECT_EQ(menu().currentSelectedPlanet, 5);
     EXPECT_EQ(ActiveSet(), 5);
-    const auto& look = content::PlanetLooks()[5];
+    const auto& look = content::LookOf(content::kMenuPlanets[5]);
     auto& render = engine::RenderSettings::Get();
     EXPECT_EQ(render.fogColor, look.fog);
     EXPECT_EQ(render.ambientLight, look.ambient);

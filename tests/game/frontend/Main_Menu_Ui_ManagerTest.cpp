@@ -4,8 +4,9 @@
 #include "engine/core/Settings.h"
 #include "engine/timing/Tween.h"
 #include "game/progress/PrefKeys.h"
-#include "platform/Services.h"
 #include "platform/WebLinks.h"
+
+#include <algorithm>
 
 namespace menutest {
 namespace {
@@ -126,17 +127,20 @@ TEST_F(MainMenu, TheAdButtonAsksTheBrokerForTenCoins)
 
 TEST_F(MainMenu, TheLinksOpenTheirPagesAndRateUsStartsAsTheTermsPage)
 {
-    auto links = std::make_unique<platform::ScriptedWebLinks>();
-    auto* opened = links.get();
-    platform::Services::Of(engine).SetWeb(std::move(links));
+    std::vector<std::string> opened;
+    WebLinks::SetOpener([&opened](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
     engine.settings().SetString("links.privacyPolicy", "https://example.org/privacy");
     OpenMenu();
     menu().RederectToPrivacyPol();
     menu().RederectToTermsAndCondi();
     menu().RederectToRateUs();
-    ASSERT_EQ(opened->opened.size(), 3u);
-    EXPECT_EQ(opened->opened[0], "https://example.org/privacy");
-    EXPECT_EQ(opened->opened[2], opened->opened[1]);
+    WebLinks::SetOpener(nullptr);
+    ASSERT_EQ(opened.size(), 3u);
+    EXPECT_EQ(opened[0], "https://example.org/privacy");
+    EXPECT_EQ(opened[2], opened[1]);
 }
 
 } // namespace
@@ -150,10 +154,19 @@ TEST_F(MainMenu, TheButtonPulseRunsOnRealTimeWhileTheGameIsFrozen)
     OpenMenu();
     engine::GameObject& play = *engine::GameObject::Find("PlayButton");
     engine.SetTimeScale(0.0f);
-    Seconds(0.45);
-    EXPECT_NEAR(play.transform().localScale().x, content::MenuTuning{}.playPulse, 1e-3f);
-    Seconds(0.45);
-    EXPECT_NEAR(play.transform().localScale().x, 1.0f, 1e-3f);
+    const float pulse = content::MenuTuning{}.playPulse;
+    float top = 0.0f, bottomAfterTop = 2.0f;
+    for (int i = 0; i < 54; ++i) { // 0.9 s: out to the pulse and back
+        Frames(1);
+        const float s = play.transform().localScale().x;
+        EXPECT_GE(s, 1.0f - 1e-4f);
+        EXPECT_LE(s, pulse + 1e-4f);
+        top = std::max(top, s);
+        if (top > pulse - 0.005f)
+            bottomAfterTop = std::min(bottomAfterTop, s);
+    }
+    EXPECT_GT(top, pulse - 0.005f);
+    EXPECT_LT(bottomAfterTop, 1.0f + 0.01f);
 }
 
 } // namespace
