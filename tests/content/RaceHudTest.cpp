@@ -134,7 +134,7 @@ TEST_F(GreenPlanetHud, EveryPartOfTheDisplayIsWiredAndTheButtonsReachTheirOperat
     EXPECT_TRUE(pause->gameObject().activeInHierarchy());
 
     // The result screens: skip, respawn and replay after a crash; at the finish the multiplier, the next
-    // planet and the menu, whose slot leads back to the race while the menu does not exist.
+    // planet and the menu, then the race again.
     for (const char* name : {"SkipButton", "RespawnButton", "ReplayButton", "LastStageReplayButton"})
         ASSERT_NE(ButtonOn(*ui->failUI, name), nullptr) << name;
     for (const char* name : {"ClaimButton", "NextPlanetButton", "MenuButton"})
@@ -144,6 +144,9 @@ TEST_F(GreenPlanetHud, EveryPartOfTheDisplayIsWiredAndTheButtonsReachTheirOperat
     ui->EnableWinUI();
     Frames(2 * 60 + 5); // the decline buttons come 2 s later
     ButtonOn(*ui->winUI, "MenuButton")->Click();
+    Frames(3);
+    EXPECT_EQ(engine.scenes().GetActiveScene().buildIndex(), 1) << "the menu button opens the main menu";
+    ASSERT_TRUE(engine.scenes().LoadScene(2));
     Frames(3);
     ASSERT_NE(UI_Manager::instance.get(), nullptr);
     EXPECT_NE(UI_Manager::instance.get(), ui) << "the scene was loaded afresh";
