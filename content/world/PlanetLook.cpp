@@ -81,8 +81,8 @@ std::array<PlanetLook, 11> MakeLooks()
     high.fog = C(0xE0EFC0), high.fogStart = 800, high.fogEnd = 4000;
     high.ambient = Color(0.55f, 0.58f, 0.45f);
     high.sunEuler = {40, 60, 0}, high.sunColor = Color(1.0f, 0.95f, 0.8f);
-    high.ground = Ground(0x9CC23F, 0xC9A04A, 0x7A5A2A, 0xB0D150, 0xC4DC72, 0x7FA832, 0x86B02E, 0x6B8F22);
-    high.startEnd = Ground(0xB7D56A, 0xC9A04A, 0x7A5A2A, 0xC4DC72, 0xE6E8B8, 0x8DB53A, 0x86B02E, 0x6B8F22);
+    high.ground = Ground(0xC4B84A, 0xB5793A, 0x6E4A22, 0xD0C45A, 0xDCD27A, 0x9DA83A, 0x98A83A, 0x6F8A2A);
+    high.startEnd = Ground(0xD3C86A, 0xB5793A, 0x6E4A22, 0xDCD27A, 0xEDE6B8, 0xA5AE44, 0x98A83A, 0x6F8A2A);
     high.lipEdge = C(0xFFFDE7);
     high.gateA = C(0xF9A825), high.gateB = C(0xFFFFFF), high.gatePosts = C(0x6D4C41);
     high.startA = C(0x689F38), high.startB = C(0xFFEE58);
@@ -208,8 +208,9 @@ std::array<PlanetLook, 11> MakeLooks()
     water.fog = C(0xA6E6EE), water.fogStart = 800, water.fogEnd = 4000;
     water.ambient = Color(0.5f, 0.6f, 0.65f);
     water.sunEuler = {52, -10, 0}, water.sunColor = Color(1.0f, 0.97f, 0.9f);
-    water.ground = Ground(0xF2DFA7, 0xE9B872, 0x9C6B3A, 0xF7E6B8, 0xFFF2D0, 0xE6CC8A, 0x1F9FC9, 0x0F77A8);
-    water.startEnd = Ground(0xF7E9BE, 0xE9B872, 0x9C6B3A, 0xFAEFCB, 0xFFF8E6, 0xEAD39A, 0x1F9FC9, 0x0F77A8);
+    // A sandbar through the shallows: wet turquoise sand, dry sand on the ramps and the banks.
+    water.ground = Ground(0x7FD1C8, 0xF0D08A, 0x9C6B3A, 0x98DCD2, 0xBFEAE2, 0xEBD49A, 0x1F9FC9, 0x0F77A8);
+    water.startEnd = Ground(0xA6E2D8, 0xF0D08A, 0x9C6B3A, 0xB5E8DF, 0xE0F5F0, 0xEBD49A, 0x1F9FC9, 0x0F77A8);
     water.lipEdge = C(0xFFFFFF);
     water.gateA = C(0x00ACC1), water.gateB = C(0xFFFFFF), water.gatePosts = C(0xFFB300);
     water.startA = C(0x0097A7), water.startB = C(0xFFF176);

@@ -94,8 +94,8 @@ struct Protos {
     std::vector<Mesh> tall;   // lining the track's edges and dotting the flanks
     std::vector<Mesh> ground; // small things across the riding surface, ridden over
     float tallSpacing = 120.0f;
-    float groundSpacing = 30.0f;
-    float groundScale = 1.6f;
+    float groundSpacing = 22.0f;
+    float groundScale = 2.6f;
 };
 
 Mesh Pine(const Color& a, const Color& b, const Color& trunk, float height, const Color& tip)
@@ -154,8 +154,9 @@ Protos MakeProtos(const PlanetLook& look)
     switch (look.props) {
     case PropStyle::Pines:
         p.tall = {Pine(a, b, c, 46, none), Pine(b, a, c, 38, none), Rock(Color::FromRGB(0x9E9E9E), 9)};
-        p.ground = {Tuft(Shade(look.ground.run, 0.75f), Shade(look.ground.run, 0.85f), 3.0f, 4),
-                    Tuft(Color::FromRGB(0xFFF176), Shade(look.ground.run, 0.8f), 2.5f, 3)};
+        p.ground = {Tuft(Shade(look.ground.run, 0.6f), Shade(look.ground.run, 0.72f), 3.0f, 4),
+                    Tuft(Color::FromRGB(0xFFF176), Shade(look.ground.run, 0.65f), 2.5f, 3),
+                    Tuft(Color::FromRGB(0xF06292), Shade(look.ground.run, 0.6f), 2.2f, 3)};
         break;
     case PropStyle::Cacti: {
         Mesh cactus;
@@ -186,10 +187,10 @@ Protos MakeProtos(const PlanetLook& look)
     }
     case PropStyle::TallGrass:
         p.tall = {Tuft(a, b, 16, 7), Tuft(b, a, 12, 6), Tuft(a, c, 14, 6)};
-        p.ground = {Tuft(a, b, 6, 5), Tuft(b, c, 5, 4)};
+        p.ground = {Tuft(a, b, 8, 5), Tuft(b, c, 7, 4), Tuft(Shade(a, 0.8f), b, 9, 5)};
         p.tallSpacing = 75.0f;
-        p.groundSpacing = 24.0f;
-        p.groundScale = 1.3f;
+        p.groundSpacing = 20.0f;
+        p.groundScale = 1.8f;
         break;
     case PropStyle::Bumpers: {
         Mesh bumper;
@@ -232,8 +233,8 @@ Protos MakeProtos(const PlanetLook& look)
         // Dashes along the ground, the way lane lines rush at the rider.
         p.ground = {[&] { Mesh m; Put(m, MeshBuilder::Box({1.2f, 0.3f, 14}, a), {0, 0.2f, 0}); return m; }(),
                     [&] { Mesh m; Put(m, MeshBuilder::Box({1.2f, 0.3f, 14}, b), {0, 0.2f, 0}); return m; }()};
-        p.groundSpacing = 40.0f;
-        p.groundScale = 1.0f;
+        p.groundSpacing = 36.0f;
+        p.groundScale = 1.6f;
         break;
     }
     case PropStyle::Candy: {
@@ -380,9 +381,9 @@ std::vector<SceneryChunk> BuildSceneryChunks(const TrackLayout& layout, float z0
         // Small things across the riding surface: the ground rushing under the wheels.
         for (float z = std::ceil(c0 / protos.groundSpacing) * protos.groundSpacing; z < c1; z += protos.groundSpacing) {
             int zi = static_cast<int>(z);
-            for (int k = 0; k < 4; ++k) {
+            for (int k = 0; k < 6; ++k) {
                 // Neon dashes keep to lanes; everything else lies where it fell.
-                float x = look.props == PropStyle::Neon ? -330.0f + 220.0f * static_cast<float>(k)
+                float x = look.props == PropStyle::Neon ? -375.0f + 150.0f * static_cast<float>(k)
                                                         : -410.0f + 820.0f * Hash01(zi, 21 + k);
                 float zz = std::min(z + protos.groundSpacing * Hash01(zi, 31 + k), c1 - 0.5f);
                 const ProfileSegment* s = layout.SegmentAt(zz);

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/SceneManager.h"
+#include "engine/math/Random.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
@@ -32,6 +33,7 @@ TEST_P(RacePlanet, BuildsHeadlessFromItsPaletteWithTenCheckPointsOnGround)
     const int p = GetParam();
     const LevelType type = content::kMenuPlanets[static_cast<size_t>(p)];
     engine::LogCapture log;
+    engine::Random::InitState(static_cast<std::uint32_t>(p) + 1);
     engine.scenes().SetBuildList(content::RaceBuildList());
     ASSERT_TRUE(engine.scenes().LoadScene(p + 2));
 
@@ -52,10 +54,14 @@ TEST_P(RacePlanet, BuildsHeadlessFromItsPaletteWithTenCheckPointsOnGround)
     EXPECT_EQ(g.first->GetComponent<engine::MeshRenderer>()->material->name, content::LookOf(type).name + "Terrain");
 
     // Obstacles from the palette over every piece's placer, a few hundred at most; the spawner's pool.
-    size_t placed = 0;
-    for (ObstraclePlacer* placer : engine.FindObjectsOfType<ObstraclePlacer>())
+    size_t placed = 0, spots = 0;
+    for (ObstraclePlacer* placer : engine.FindObjectsOfType<ObstraclePlacer>()) {
         placed += placer->spawnedPoints.size();
-    EXPECT_GT(placed, 20u);
+        spots += placer->attackPoints_.size();
+    }
+    const double expected = static_cast<double>(spots) / g.currentPallet->obstracleIntensity;
+    EXPECT_GT(static_cast<double>(placed), expected / 2.0) << spots << " spots";
+    EXPECT_LT(static_cast<double>(placed), expected * 2.0) << spots << " spots";
     EXPECT_LT(placed, 400u);
     EXPECT_EQ(engine.FindObjectsOfType<ObstracleSpawner>().size(), 1u);
 
