@@ -1,4 +1,5 @@
 #include "content/legacy/LegacyTuning.h"
+#include "content/world/PlanetLook.h"
 
 namespace content {
 
@@ -7,6 +8,24 @@ using engine::Color;
 namespace {
 
 Color Hex(unsigned rgb) { return Color::FromRGB(rgb); }
+
+// A level takes its sky, light, ground and scenery colours from a planet's palette; its obstacles, pads
+// and fog distances stay its own.
+LevelDesign OnPlanet(LevelDesign d, LevelType planet)
+{
+    const PlanetLook& p = LookOf(planet);
+    d.look.skyTop = p.skyTop;
+    d.look.skyHorizon = p.skyHorizon;
+    d.look.skyBottom = p.skyBottom;
+    d.look.fog = p.fog;
+    d.look.ambient = p.ambient;
+    d.look.sunEuler = p.sunEuler;
+    d.look.ground = p.ground.run;
+    d.look.groundSide = p.ground.flank;
+    d.look.stripe = p.lipEdge;
+    d.look.scenery = p.propA;
+    return d;
+}
 
 CourseSection Slope(float length, float slope, int obstacles = 0, int coins = 0)
 {
@@ -134,7 +153,11 @@ LevelDesign Forest()
 
 const std::vector<LevelDesign>& GliderLevels()
 {
-    static const std::vector<LevelDesign> levels = {Meadow(), Desert(), Lava(), Candy(), Snow(), Krypto(), Forest()};
+    static const std::vector<LevelDesign> levels = {
+        OnPlanet(Meadow(), LevelType::greenLevel), OnPlanet(Desert(), LevelType::desertLevel),
+        OnPlanet(Lava(), LevelType::lavaLevel),    OnPlanet(Candy(), LevelType::candyLevel),
+        OnPlanet(Snow(), LevelType::snowLevel),    OnPlanet(Krypto(), LevelType::kryptoLevel),
+        OnPlanet(Forest(), LevelType::forestLevel)};
     return levels;
 }
 

@@ -164,7 +164,7 @@ void BuildWorkshop(engine::Scene&, const RaceOptions& options)
 
     // The camera chases the blue kart on a body of its own; its node shakes inside the rig.
     auto& rig = GameObject::Create("CameraRig");
-    rig.transform().SetPosition({-20, 14, -30});
+    rig.transform().SetPosition({0, 30, -62}); // above and behind all three, chasing the blue one
     auto& rigBody = rig.AddComponent<engine::Rigidbody>();
     rigBody.useGravity = false;
     rigBody.drag = 2.0f;
@@ -174,7 +174,7 @@ void BuildWorkshop(engine::Scene&, const RaceOptions& options)
     follow.slowDist = 12.0f;
     auto& main = Child("Main Camera", &rig.transform());
     main.tag = "MainCamera";
-    main.transform().SetLocalEulerAngles({14, 20, 0});
+    main.transform().SetLocalEulerAngles({20, 0, 0});
     main.AddComponent<engine::Camera>().fieldOfView = 65;
     auto& shake = rig.AddComponent<CameraShake>();
     shake.camTransform = &main.transform();
