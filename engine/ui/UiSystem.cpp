@@ -18,7 +18,8 @@ namespace engine {
 
 namespace {
 
-// Visits the active objects of a canvas in draw order (parents before children, siblings in order) with
+// Visits the active objects of a canvas in draw order (parents before children, siblings in order), but
+// none under a zero scale, with
 // each object's map from its own (pivot-relative) space to canvas space and its rectangle there.
 template <class F>
 void Walk(Transform& t, const Affine2& parentMap, const Rect& parentRect, F&& visit)
@@ -39,6 +40,8 @@ void Walk(Transform& t, const Affine2& parentMap, const Rect& parentRect, F&& vi
                    : Rect(-parentSize.x * 0.5f, -parentSize.y * 0.5f, parentSize.x, parentSize.y);
 
     Vector3 scale = t.localScale();
+    if (scale.x == 0.0f || scale.y == 0.0f)
+        return; // folded away: nothing under it can be seen or pressed
     Vector3 right = t.localRotation() * Vector3::right();
     float angle = std::atan2(right.y, right.x);
     Affine2 map = parentMap * Affine2::Translate(pivotPos);
