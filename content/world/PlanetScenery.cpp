@@ -250,6 +250,7 @@ Protos MakeProtos(const PlanetLook& look)
         Mesh gum;
         Put(gum, MeshBuilder::Sphere(5, 7, 5, c), {0, 4, 0});
         p.tall = {cane, lolly, gum};
+        p.tallSpacing = 150.0f; // the sweets are the planet's heaviest props
         p.ground = {[&] { Mesh m; Put(m, MeshBuilder::Box({0.7f, 0.7f, 2.2f}, a), {0, 0.4f, 0}); Put(m, MeshBuilder::Box({2.2f, 0.7f, 0.7f}, c), {2, 0.4f, 1.5f}); return m; }(),
                     [&] { Mesh m; Put(m, MeshBuilder::Box({0.7f, 0.7f, 2.2f}, Color::FromRGB(0xFFE66D)), {0, 0.4f, 0}, {0, 40, 0}); return m; }()};
         break;
@@ -267,7 +268,7 @@ Protos MakeProtos(const PlanetLook& look)
         p.tall = {Pine(a, b, c, 70, none), Pine(b, a, c, 56, none), Pine(Shade(a, 0.8f), b, c, 80, none)};
         p.ground = {[&] { Mesh m; Put(m, MeshBuilder::Cylinder(0.5f, 2, 5, Color::FromRGB(0xF5F5F5)), {0, 1, 0}); Put(m, MeshBuilder::Cone(2, 1.6f, 6, Color::FromRGB(0xD84315)), {0, 2.6f, 0}); return m; }(),
                     Tuft(Shade(look.ground.run, 0.7f), Color::FromRGB(0xC77D2A), 2.6f, 4)};
-        p.tallSpacing = 85.0f;
+        p.tallSpacing = 105.0f;
         break;
     case PropStyle::Corals: {
         Mesh coral;
@@ -281,6 +282,7 @@ Protos MakeProtos(const PlanetLook& look)
             Put(palm, MeshBuilder::Box({2.4f, 0.6f, 13}, c), Quaternion::Euler({0, 72.0f * static_cast<float>(i), 0}) * Vector3(0, 30, 6) + Vector3(4, 0, 0),
                 {22, 72.0f * static_cast<float>(i), 0});
         p.tall = {coral, palm, Rock(Color::FromRGB(0x8FA3A8), 7, 0.6f)};
+        p.tallSpacing = 140.0f;
         p.ground = {[&] { Mesh m; Put(m, MeshBuilder::Cone(1.2f, 1.2f, 6, Color::FromRGB(0xFFCCBC)), {0, 0.6f, 0}); return m; }(),
                     [&] { Mesh m; Put(m, MeshBuilder::Cylinder(3, 0.2f, 7, Color::FromRGB(0x7FD3E6)), {0, 0.1f, 0}); return m; }()};
         break;
