@@ -115,6 +115,9 @@ Built BuildGlider(const std::string& name, const GliderTuning& t, int firstChara
 
     // The rider model comes first: the crash looks for the ragdoll on the first child.
     auto& model = Child("Model", &root.transform(), {}, engine::Layer::IgnoreRaycast);
+    // A body of its own that rides along: the glider's shape stays the one centred board, which the
+    // steering can turn every step without the physics rebuilding it.
+    model.AddComponent<engine::Rigidbody>().isKinematic = true;
     auto& main = model.AddComponent<engine::BoxCollider>();
     main.size = {1.6f, 3.6f, 1.6f};
     main.center = {0, 2.4f, 0};
