@@ -151,7 +151,9 @@ TEST_F(FrontEndRun, AWindowFromTheBootScenePlaysWhenPlayIsClicked)
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             continue;
         }
-        std::system(log.find("Push: notifications") == std::string::npos ? allow.c_str() : play.c_str());
+        // The question may or may not be up: a press where its Allow button sits hits nothing on the menu.
+        const bool answered = log.find("Push: notifications") != std::string::npos;
+        std::system(!answered && i % 2 == 0 ? allow.c_str() : play.c_str());
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
     }
     // Once the fade back in is over, quit as the desktop would; the program saves its last frame.
