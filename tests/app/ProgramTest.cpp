@@ -342,3 +342,16 @@ TEST_F(Program, TheTerminalShowsTheProgramsMessagesAndTheLogEveryDebugLine)
     EXPECT_NE(toStdout.out.find("Is In Ground Check Co_"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(Scratch() / "-"));
 }
+
+TEST_F(Program, TheGliderGameOnAutopilotFromAFreshStoreWinsTwoLevelsAndSavesWhereItGot)
+{
+    // The loader's three seconds and two levels of about half a minute each.
+    Result r = Downhill("--legacy --headless --autopilot --frames 4500 --seed 1 --prefs " + store);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("frames=4500 "), std::string::npos) << r.out;
+    const std::string log = Slurp(Scratch() / "test.log");
+    EXPECT_NE(log.find("No key found. Loading first level."), std::string::npos);
+    EXPECT_NE(log.find("Scene loaded: Dune Drift (2)"), std::string::npos);
+    EXPECT_EQ(Downhill("--prefs " + store + " prefs get LastScene").out, "3\n");
+    EXPECT_EQ(Downhill("--prefs " + store + " prefs get LevelNumber").out, "3\n");
+}
