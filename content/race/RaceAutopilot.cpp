@@ -99,20 +99,24 @@ float RaceAutopilot::TargetX(const Vector3& position, float yaw)
     const auto obstacles = engine::LayerMask::Of(engine::Layer::Obstracle);
     // Rays from the middle and both edges of the bicycle, along the slope: an obstacle off the middle line
     // still hits the bicycle, and a level ray passes over one on the ground further down.
-    auto clearance = [&](float degrees) {
+    // Straight ahead only whether anything is there matters, so the first ray that hits settles it.
+    auto clearance = [&](float degrees, bool firstHitDoes) {
         const engine::Quaternion turn = engine::Quaternion::Euler(slopePitch, yaw + degrees, 0);
         const Vector3 dir = turn * Vector3::forward();
         float nearest = rayLength;
-        for (float side : {-riderHalfWidth, 0.0f, riderHalfWidth}) {
+        for (float side : {0.0f, -riderHalfWidth, riderHalfWidth}) {
             engine::RaycastHit hit;
             if (engine::Physics::Raycast(position + Vector3(0, 2, 0) + turn * Vector3(side, 0, 0), dir, hit, rayLength,
-                                         obstacles))
+                                         obstacles)) {
                 nearest = std::min(nearest, hit.distance);
+                if (firstHitDoes && nearest < rayLength)
+                    break;
+            }
         }
         return nearest;
     };
-    if (clearance(0) < rayLength) {
-        float left = clearance(-18), right = clearance(18);
+    if (clearance(0, true) < rayLength) {
+        float left = clearance(-18, false), right = clearance(18, false);
         float side = right >= left ? 1.0f : -1.0f;
         if (std::abs(position.x + side * dodgeWidth) > 400.0f)
             side = -side;

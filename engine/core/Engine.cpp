@@ -43,6 +43,7 @@ Engine::~Engine()
             DestroyNow(*objects[i]);
     routineScheduler->Clear();
     systemsByType.clear();
+    systemSlots.clear();
     while (!systems.empty())
         systems.pop_back(); // last added goes first
     currentEngine = saved == this ? previous : saved;

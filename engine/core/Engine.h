@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -92,8 +93,16 @@ public:
     template <class T>
     T* GetSystem() const
     {
-        auto it = systemsByType.find(std::type_index(typeid(T)));
-        return it == systemsByType.end() ? nullptr : static_cast<T*>(it->second);
+        // Looked up many times a frame: a scan of a few type pointers before hashing the type's name.
+        const std::type_info* type = &typeid(T);
+        for (const SystemSlot& slot : systemSlots)
+            if (slot.type == type)
+                return static_cast<T*>(slot.system);
+        auto it = systemsByType.find(std::type_index(*type));
+        if (it == systemsByType.end())
+            return nullptr;
+        systemSlots.push_back({type, it->second});
+        return static_cast<T*>(it->second);
     }
     template <class T, class... Args>
     T& AddSystem(Args&&... args)
@@ -101,6 +110,7 @@ public:
         auto sys = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *sys;
         systemsByType[std::type_index(typeid(T))] = sys.get();
+        std::erase_if(systemSlots, [](const SystemSlot& slot) { return *slot.type == typeid(T); });
         systems.push_back(std::move(sys));
         return ref;
     }
@@ -134,6 +144,11 @@ private:
 
     std::vector<std::unique_ptr<EngineSystem>> systems;
     std::unordered_map<std::type_index, EngineSystem*> systemsByType;
+    struct SystemSlot {
+        const std::type_info* type;
+        EngineSystem* system;
+    };
+    mutable std::vector<SystemSlot> systemSlots;
     std::unique_ptr<SceneManager> sceneManager;
     std::unique_ptr<InputSystem> inputSystem;
     std::unique_ptr<RoutineScheduler> routineScheduler;

@@ -23,32 +23,47 @@ float Camera::aspect() const
     return s.pixelHeight > 0 ? static_cast<float>(s.pixelWidth) / static_cast<float>(s.pixelHeight) : 1.0f;
 }
 
+Camera::Lens Camera::lens() const { return {fieldOfView, nearClipPlane, farClipPlane, aspect()}; }
+
 Matrix4x4 Camera::worldToCameraMatrix() const
 {
+    const Vector3 p = transform().position();
+    const Quaternion q = transform().rotation();
+    if (viewValid && p == viewPosition && q == viewRotation)
+        return view;
     // Inverse of the camera's pose, scale ignored.
-    Quaternion inv = Quaternion::Inverse(transform().rotation());
-    Vector3 p = transform().position();
+    Quaternion inv = Quaternion::Inverse(q);
     Matrix4x4 r = Matrix4x4::Rotate(inv);
     Vector3 t = inv * (-p);
     r(0, 3) = t.x;
     r(1, 3) = t.y;
     r(2, 3) = t.z;
+    viewValid = true;
+    viewPosition = p;
+    viewRotation = q;
+    view = r;
     return r;
 }
 
 Matrix4x4 Camera::projectionMatrix() const
 {
+    const Lens now = lens();
+    if (projectionValid && now == projectionLens)
+        return projection;
     // Left-handed view space (+z ahead) onto GL clip space (z -1 at near, +1 at far).
     float f = 1.0f / std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
     float n = nearClipPlane, fa = farClipPlane;
     Matrix4x4 m;
     for (float& v : m.m)
         v = 0.0f;
-    m(0, 0) = f / aspect();
+    m(0, 0) = f / now.aspect;
     m(1, 1) = f;
     m(2, 2) = (fa + n) / (fa - n);
     m(2, 3) = -2.0f * fa * n / (fa - n);
     m(3, 2) = 1.0f;
+    projectionValid = true;
+    projectionLens = now;
+    projection = m;
     return m;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/Layers.h"
 #include "engine/math/Color.h"
 #include "engine/math/Matrix4x4.h"
+#include "engine/math/Quaternion.h"
 #include "engine/math/Vector.h"
 #include "engine/render/Ray.h"
 
@@ -47,6 +48,21 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    // The matrices are asked for many times a frame (tags kept a steady size on screen): they are kept
+    // until the camera's pose, lens or the screen's size changes.
+    struct Lens {
+        float fieldOfView, nearClipPlane, farClipPlane, aspect;
+        bool operator==(const Lens&) const = default;
+    };
+    Lens lens() const;
+    mutable bool viewValid = false, projectionValid = false;
+    mutable Vector3 viewPosition{};
+    mutable Quaternion viewRotation{};
+    mutable Matrix4x4 view{};
+    mutable Lens projectionLens{};
+    mutable Matrix4x4 projection{};
 };
 
 } // namespace engine
