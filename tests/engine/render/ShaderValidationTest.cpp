@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 using namespace engine;
 
@@ -43,7 +44,9 @@ TEST_P(EveryShader, ValidatesForItsContext)
     bool gles = GetParam();
     for (const Shaders::Program& p : Shaders::All()) {
         for (auto [stage, body] : {std::pair{"vert", p.vertex}, std::pair{"frag", p.fragment}}) {
-            std::string path = ::testing::TempDir() + "downhill_" + p.name + (gles ? "_es." : "_core.") + stage;
+            // The process id keeps runs from other checkouts off the same file.
+            std::string path = ::testing::TempDir() + "downhill_" + std::to_string(::getpid()) + "_" + p.name +
+                               (gles ? "_es." : "_core.") + stage;
             {
                 std::ofstream out(path);
                 out << Shaders::Compose(body, gles);
