@@ -1,5 +1,6 @@
 #include "game/legacy/AIMovement.h"
 
+
 #include "engine/animation/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -15,6 +16,7 @@
 #include "engine/timing/Tween.h"
 #include "game/legacy/CoinCredit.h"
 #include "game/legacy/GliderMotion.h"
+#include "game/legacy/GliderSteps.h"
 #include "game/legacy/SceneManagerScript.h"
 #include "game/legacy/UIManager.h"
 #include "game/legacy/ragdoll.h"
@@ -97,33 +99,10 @@ void AIMovement::PlanarStep(float dt)
 {
     // A rival's push never builds up: it starts from the lowest speed every step.
     appliedVelocity = velocityClamp.x;
-    if (isTouching) {
-        time = 0.0f;
-        if (isGrounded)
-            appliedVelocity += addedVelocity;
-        transform().SetRotation(GliderMotion::SteeredRotation(defaultRotation, deltaTouch.x, clampedRotationFactor));
-        storedRotation = transform().rotation();
-    } else {
-        time += dt;
-        appliedVelocity -= decelleration;
-        transform().SetRotation(
-            engine::Quaternion::Slerp(storedRotation, defaultRotation, engine::Mathf::Clamp01(time * returnFactor)));
-    }
-    Vector3 velocity = playerBody->velocity();
-    if (isGrounded)
-        velocity += forwardVector * appliedVelocity * dt;
-    playerBody->SetVelocity(GliderMotion::ClampedAlongHeading(velocity, forwardVector, velocityClamp.x, velocityClamp.y));
+    GliderSteps::Planar(*this, dt);
 }
 
-void AIMovement::VerticalStep(float dt)
-{
-    appliedGravity = defaultGravity;
-    if (isTouching && !isGrounded)
-        appliedGravity += addedGravity;
-    Vector3 velocity = playerBody->velocity();
-    velocity.y += appliedGravity * dt;
-    playerBody->SetVelocity(velocity);
-}
+void AIMovement::VerticalStep(float dt) { GliderSteps::Vertical(*this, dt); }
 
 void AIMovement::OnCollisionEnter(const engine::Collision& collision)
 {

@@ -1,5 +1,6 @@
 #include "game/legacy/PlayerMovement.h"
 
+
 #include "engine/animation/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -17,6 +18,7 @@
 #include "engine/timing/Tween.h"
 #include "game/legacy/CoinCredit.h"
 #include "game/legacy/GliderMotion.h"
+#include "game/legacy/GliderSteps.h"
 #include "game/legacy/SceneManagerScript.h"
 #include "game/legacy/UIManager.h"
 #include "game/legacy/ragdoll.h"
@@ -130,35 +132,9 @@ void PlayerMovement::FixedUpdate()
     VerticalStep(dt);
 }
 
-void PlayerMovement::PlanarStep(float dt)
-{
-    if (isTouching) {
-        time = 0.0f;
-        if (isGrounded)
-            appliedVelocity += addedVelocity;
-        transform().SetRotation(GliderMotion::SteeredRotation(defaultRotation, deltaTouch.x, clampedRotationFactor));
-        storedRotation = transform().rotation();
-    } else {
-        time += dt;
-        appliedVelocity -= decelleration;
-        transform().SetRotation(
-            engine::Quaternion::Slerp(storedRotation, defaultRotation, engine::Mathf::Clamp01(time * returnFactor)));
-    }
-    Vector3 velocity = playerBody->velocity();
-    if (isGrounded)
-        velocity += forwardVector * appliedVelocity * dt;
-    playerBody->SetVelocity(GliderMotion::ClampedAlongHeading(velocity, forwardVector, velocityClamp.x, velocityClamp.y));
-}
+void PlayerMovement::PlanarStep(float dt) { GliderSteps::Planar(*this, dt); }
 
-void PlayerMovement::VerticalStep(float dt)
-{
-    appliedGravity = defaultGravity;
-    if (isTouching && !isGrounded)
-        appliedGravity += addedGravity;
-    Vector3 velocity = playerBody->velocity();
-    velocity.y += appliedGravity * dt;
-    playerBody->SetVelocity(velocity);
-}
+void PlayerMovement::VerticalStep(float dt) { GliderSteps::Vertical(*this, dt); }
 
 void PlayerMovement::OnCollisionEnter(const engine::Collision& collision)
 {
