@@ -133,6 +133,11 @@ GameObject& BuildPiece(const PieceSpec& piece, const PlanetLook& look, std::shar
             cache->extra = YardStickMesh(layout, layout.stageEndZ[9] + 50.0f, piece.z1 - 60.0f, origin,
                                          planetColours ? look.gateA : Color::FromRGB(0xE53935));
         }
+        // Drawn only: the collider and the placer have meshes of their own.
+        cache->ground.visual->renderOnly = true;
+        cache->flanks->renderOnly = true;
+        for (const SceneryChunk& chunk : cache->scenery)
+            chunk.mesh->renderOnly = true;
         if (piece.start)
             cache->arch = piece.variant == 0 ? ArchMesh(layout, look.startA, look.startB, Color::FromRGB(0xF5F5F5))
                                              : ArchMesh(layout, look.startB, look.startA, look.gatePosts);

@@ -22,6 +22,8 @@ void Mesh::RecalculateNormals()
 
 void Mesh::RecalculateBounds()
 {
+    if (released)
+        return; // the arrays are gone; the bounds from before still hold
     if (vertices.empty()) {
         box = {};
         return;
@@ -44,8 +46,21 @@ void Mesh::Append(const Mesh& other, const Vector3& offset)
     uv.insert(uv.end(), other.uv.begin(), other.uv.end());
     for (auto t : other.triangles)
         triangles.push_back(base + t);
-    RecalculateBounds();
     MarkChanged();
+    RecalculateBounds();
+}
+
+void Mesh::ReleaseData()
+{
+    if (released)
+        return;
+    releasedTriangles = triangleCount();
+    released = true;
+    std::vector<Vector3>().swap(vertices);
+    std::vector<Vector3>().swap(normals);
+    std::vector<Color>().swap(colors);
+    std::vector<Vector2>().swap(uv);
+    std::vector<std::uint32_t>().swap(triangles);
 }
 
 } // namespace engine

@@ -153,6 +153,14 @@ struct Renderer::Gpu {
         }
         if (g.vao && g.version == mesh->version())
             return &g;
+        if (mesh->dataReleased()) {
+            // Freed after an upload to another context: nothing left to send.
+            if (g.version != mesh->version())
+                Debug::LogWarning("mesh '" + mesh->name + "' was freed after upload; it cannot be drawn here");
+            g.version = mesh->version();
+            g.indexCount = 0;
+            return &g;
+        }
         if (!g.vao) {
             glGenVertexArrays(1, &g.vao);
             glGenBuffers(1, &g.vbo);
@@ -197,6 +205,8 @@ struct Renderer::Gpu {
         glBindVertexArray(0);
         g.indexCount = static_cast<GLsizei>(indices.size());
         g.version = mesh->version();
+        if (mesh->renderOnly)
+            mesh->ReleaseData();
         return &g;
     }
 
@@ -385,7 +395,7 @@ void Renderer::Cull(Camera& camera, std::vector<MeshRenderer*>& visible, RenderS
     visible.clear();
     for (MeshRenderer* r : rendererList) {
         MeshFilter* f = r->meshFilter();
-        if (!f || !f->mesh || f->mesh->triangles.empty())
+        if (!f || !f->mesh || f->mesh->triangleCount() == 0)
             continue;
         if (!camera.cullingMask.Contains(r->gameObject().layer))
             continue;

@@ -252,6 +252,40 @@ TEST_P(RenderWindowTest, BendingMaterialLeansAwayFromTheMover)
     EXPECT_TRUE(green(At(leaned, foot.first, foot.second)));
 }
 
+TEST_P(RenderWindowTest, RenderOnlyMeshIsFreedAfterUploadAndStillDrawn)
+{
+    auto& box = *GameObject::Find("Box");
+    const MeshPtr mesh = box.GetComponent<MeshFilter>()->mesh;
+    mesh->renderOnly = true;
+    const int triangles = mesh->triangleCount();
+    const Bounds bounds = mesh->bounds();
+    auto red = [](const Rgb& p) { return p.r > 150 && p.g < 80 && p.b < 80; };
+
+    auto first = Draw();
+    EXPECT_TRUE(red(At(first, W / 2, H / 2)));
+    EXPECT_TRUE(mesh->dataReleased());
+    EXPECT_TRUE(mesh->vertices.empty());
+    EXPECT_TRUE(mesh->triangles.empty());
+    EXPECT_EQ(mesh->triangleCount(), triangles);
+    EXPECT_EQ(mesh->bounds().center, bounds.center);
+    EXPECT_EQ(mesh->bounds().extents, bounds.extents);
+    mesh->RecalculateBounds(); // nothing left to measure: the old bounds stay
+    EXPECT_EQ(mesh->bounds().extents, bounds.extents);
+
+    // Frames after the upload draw it from the GPU copy and are not culled for lack of triangles.
+    auto second = Draw();
+    EXPECT_TRUE(red(At(second, W / 2, H / 2)));
+
+    // New data marked changed is uploaded again.
+    mesh->renderOnly = false;
+    mesh->Append(*MeshBuilder::Box({6, 6, 6}, Color::white()));
+    EXPECT_FALSE(mesh->dataReleased());
+    EXPECT_EQ(mesh->triangleCount(), triangles);
+    auto third = Draw();
+    EXPECT_TRUE(red(At(third, W / 2, H / 2)));
+    EXPECT_FALSE(mesh->vertices.empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Contexts, RenderWindowTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "GLES30" : "GL33Core"; });
 
