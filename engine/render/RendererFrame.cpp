@@ -1,0 +1,435 @@
+// The renderer's frame: cameras, sky, lit meshes, particles, the vignette and the interface.
+#include "engine/render/Renderer.h"
+
+#include "engine/render/RendererGpu.h"
+
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/math/Mathf.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Frustum.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/PostProcessVolume.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Screen.h"
+#include "engine/render/Shaders.h"
+#include "engine/ui/UiSystem.h"
+
+#include <epoxy/gl.h>
+#include <glm/glm.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <cmath>
+#include <unordered_map>
+
+namespace engine {
+
+using namespace rendergl;
+
+namespace {
+
+struct FrameLight {
+    Vector3 direction{0.3f, -1.0f, 0.4f};
+    Color color = Color::black();
+};
+
+// Camera-facing quads of one system, in world space: position, colour, uv per vertex, six per particle.
+void BuildParticleQuads(const ParticleSystem& ps, const Vector3& camPos, const Vector3& camRight,
+                        const Vector3& camUp, std::vector<float>& out)
+{
+    const Transform& t = ps.transform();
+    bool local = ps.simulationSpace == ParticleSpace::Local;
+    Matrix4x4 toWorld = local ? t.localToWorldMatrix() : Matrix4x4::identity();
+    for (const Particle& p : ps.particles()) {
+        float life = Mathf::Clamp01(p.age / p.lifetime);
+        Color c = p.color * Color::Lerp(ps.colorOverLifetimeStart, ps.colorOverLifetimeEnd, life);
+        float size = p.size * Mathf::Lerp(ps.sizeOverLifetimeStart, ps.sizeOverLifetimeEnd, life);
+        Vector3 pos = local ? toWorld.MultiplyPoint3x4(p.position) : p.position;
+        Vector3 a, b; // half axes of the quad
+        if (ps.renderMode == ParticleRenderMode::Stretched) {
+            Vector3 vel = local ? toWorld.MultiplyVector(p.velocity) : p.velocity;
+            float speed = vel.magnitude();
+            Vector3 dir = speed > 1e-5f ? vel / speed : camUp;
+            Vector3 side = Vector3::Cross(dir, pos - camPos).normalized();
+            if (side.sqrMagnitude() < 1e-8f)
+                side = camRight;
+            float len = size * ps.lengthScale + speed * ps.velocityScale;
+            a = side * (size * 0.5f);
+            b = dir * (len * 0.5f);
+        } else {
+            float rad = p.rotation * Mathf::Deg2Rad;
+            float cs = std::cos(rad), sn = std::sin(rad);
+            a = (camRight * cs + camUp * sn) * (size * 0.5f);
+            b = (camUp * cs - camRight * sn) * (size * 0.5f);
+        }
+        Vector3 corners[4] = {pos - a + b, pos + a + b, pos + a - b, pos - a - b};
+        static const float uvs[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+        static const int order[6] = {0, 1, 2, 0, 2, 3};
+        for (int k : order) {
+            const Vector3& q = corners[k];
+            out.insert(out.end(), {q.x, q.y, q.z, c.r, c.g, c.b, c.a, uvs[k][0], uvs[k][1]});
+        }
+    }
+}
+
+// CPU time of the calling thread, in milliseconds.
+double ThreadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+} // namespace
+
+void Renderer::Render()
+{
+    using clock = std::chrono::steady_clock;
+    auto started = clock::now();
+    const double cpuStarted = ThreadCpuMs();
+    RenderStats s;
+    std::vector<Camera*> cams = cameraList;
+    std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    s.cameras = static_cast<int>(cams.size());
+
+    if (!gpu) {
+        if (!cullWithoutGraphics) {
+            lastStats = s;
+            return;
+        }
+        // Headless: the same culling, so the counts mean what they do in a window.
+        for (Camera* cam : cams)
+            Cull(*cam, visibleScratch, s);
+        for (ParticleSystem* p : particleList) {
+            ++s.particleSystems;
+            s.particles += p->particleCount();
+        }
+        s.cullAndSubmitMs = std::chrono::duration<double, std::milli>(clock::now() - started).count();
+        s.cullAndSubmitCpuMs = ThreadCpuMs() - cpuStarted;
+        lastStats = s;
+        return;
+    }
+
+    Gpu& g = *gpu;
+    Engine& engine = Engine::CurrentRef();
+    RenderSettings& settings = engine.GetOrAddSystem<RenderSettings>();
+    Screen& screen = engine.GetOrAddSystem<Screen>();
+    const int W = screen.pixelWidth, H = screen.pixelHeight;
+
+    glViewport(0, 0, W, H);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    glFrontFace(GL_CW); // our fronts are clockwise
+    glCullFace(GL_BACK);
+    glEnable(GL_CULL_FACE);
+
+    FrameLight sun;
+    Light* light = settings.sun.get();
+    if (!light || !light->isActiveAndEnabled())
+        light = lightList.empty() ? nullptr : lightList.front();
+    if (light) {
+        sun.direction = light->transform().forward().normalized();
+        sun.color = light->color * light->intensity;
+    }
+
+    UiSystem* ui = engine.GetSystem<UiSystem>();
+    const std::vector<UiDrawList>* uiLists = ui ? &ui->CollectDrawLists(W, H) : nullptr;
+    if (ui) {
+        const UiTexture& atlas = ui->FontAtlas();
+        if (atlas.version != g.fontVersion && atlas.width > 0 && atlas.height > 0 &&
+            atlas.alpha.size() >= static_cast<size_t>(atlas.width) * static_cast<size_t>(atlas.height)) {
+            glBindTexture(GL_TEXTURE_2D, g.fontTexture);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width, atlas.height, 0, GL_RED, GL_UNSIGNED_BYTE,
+                         atlas.alpha.data());
+            g.fontVersion = atlas.version;
+        }
+    }
+
+    auto drawUiList = [&](const UiDrawList& list, const Matrix4x4& matrix) {
+        if (list.vertices.empty() || list.indices.empty())
+            return;
+        glUseProgram(g.ui.id);
+        SetMatrix(g.ui, "uMatrix", matrix);
+        glUniform1i(g.ui.Loc("uTexture"), 0);
+        glBindVertexArray(g.uiVao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.uiVbo);
+        auto vbytes = static_cast<GLsizeiptr>(list.vertices.size() * sizeof(UiVertex));
+        auto ibytes = static_cast<GLsizeiptr>(list.indices.size() * sizeof(std::uint32_t));
+        if (vbytes > g.uiVboCapacity) {
+            g.uiVboCapacity = vbytes * 2;
+            glBufferData(GL_ARRAY_BUFFER, g.uiVboCapacity, nullptr, GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, vbytes, list.vertices.data());
+        if (ibytes > g.uiEboCapacity) {
+            g.uiEboCapacity = ibytes * 2;
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, g.uiEboCapacity, nullptr, GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, ibytes, list.indices.data());
+        glActiveTexture(GL_TEXTURE0);
+        for (const UiDrawBatch& b : list.batches) {
+            if (b.indexCount == 0 || b.firstIndex + b.indexCount > list.indices.size())
+                continue;
+            bool font = b.texture == 1;
+            glBindTexture(GL_TEXTURE_2D, font ? g.fontTexture : g.whiteTexture);
+            glUniform1i(g.ui.Loc("uAlphaTexture"), font ? 1 : 0);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(static_cast<std::uintptr_t>(b.firstIndex) * sizeof(std::uint32_t)));
+            ++s.drawCalls;
+        }
+    };
+
+    if (cams.empty()) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+
+    std::vector<MeshRenderer*> transparent;
+    for (Camera* cam : cams) {
+        Matrix4x4 view = cam->worldToCameraMatrix();
+        Matrix4x4 proj = cam->projectionMatrix();
+        Matrix4x4 viewProj = proj * view;
+        Vector3 camPos = cam->transform().position();
+
+        bool drawSky = false;
+        switch (cam->clearFlags) {
+        case CameraClearFlags::Skybox:
+            if (settings.skybox) {
+                glClear(GL_DEPTH_BUFFER_BIT);
+                drawSky = true;
+                break;
+            }
+            [[fallthrough]];
+        case CameraClearFlags::SolidColor: {
+            const Color& c = cam->backgroundColor;
+            glClearColor(c.r, c.g, c.b, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        }
+        case CameraClearFlags::Depth:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::Nothing:
+            break;
+        }
+        if (drawSky) {
+            const SkyMaterial& sky = *settings.skybox;
+            glDisable(GL_DEPTH_TEST);
+            glDisable(GL_CULL_FACE);
+            glDepthMask(GL_FALSE);
+            glUseProgram(g.sky.id);
+            SetMatrix(g.sky, "uInverseViewProj", viewProj.inverse());
+            SetVec3(g.sky, "uCameraPos", camPos.x, camPos.y, camPos.z);
+            SetColor3(g.sky, "uTop", sky.topColor);
+            SetColor3(g.sky, "uHorizon", sky.horizonColor);
+            SetColor3(g.sky, "uBottom", sky.bottomColor);
+            glUniform1f(g.sky.Loc("uExponent"), std::max(sky.exponent, 0.01f));
+            glBindVertexArray(g.emptyVao);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            ++s.drawCalls;
+            glEnable(GL_DEPTH_TEST);
+            glEnable(GL_CULL_FACE);
+            glDepthMask(GL_TRUE);
+        }
+
+        auto cullStart = clock::now();
+        Cull(*cam, visibleScratch, s);
+        s.cullMs += std::chrono::duration<double, std::milli>(clock::now() - cullStart).count();
+        transparent.clear();
+        std::vector<std::pair<float, MeshRenderer*>> opaque;
+        opaque.reserve(visibleScratch.size());
+        for (MeshRenderer* r : visibleScratch) {
+            if (r->material && r->material->transparent)
+                transparent.push_back(r);
+            else
+                opaque.emplace_back((r->cachedBounds.center - camPos).sqrMagnitude(), r);
+        }
+        // Near first: hidden pixels then fail the depth test before shading.
+        std::sort(opaque.begin(), opaque.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::sort(transparent.begin(), transparent.end(), [&](MeshRenderer* a, MeshRenderer* b) {
+            return (a->cachedBounds.center - camPos).sqrMagnitude() > (b->cachedBounds.center - camPos).sqrMagnitude();
+        });
+
+        Program& lit = g.lit;
+        glUseProgram(lit.id);
+        SetMatrix(lit, "uViewProj", viewProj);
+        SetVec3(lit, "uSunDirection", sun.direction.x, sun.direction.y, sun.direction.z);
+        SetColor3(lit, "uSunColor", sun.color);
+        SetColor3(lit, "uAmbient", settings.ambientLight);
+        SetVec3(lit, "uCameraPos", camPos.x, camPos.y, camPos.z);
+        SetColor3(lit, "uFogColor", settings.fogColor);
+        const Vector4 mover = settings.GetGlobalVector("_PositionMoving");
+        glUniform4f(lit.Loc("_PositionMoving"), mover.x, mover.y, mover.z, mover.w);
+        bool cullOn = true;
+        auto drawOne = [&](MeshRenderer* r) {
+            const MeshPtr& mesh = r->meshFilter()->mesh;
+            GpuMesh* gm = g.Upload(mesh);
+            if (gm->indexCount == 0)
+                return;
+            static const Material plain;
+            const Material& mat = r->material ? *r->material : plain;
+            const Matrix4x4& model = r->cachedMatrix;
+            glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(ToGlm(model))));
+            SetMatrix(lit, "uModel", model);
+            glUniformMatrix3fv(lit.Loc("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
+            glUniform4f(lit.Loc("uColor"), mat.color.r, mat.color.g, mat.color.b, mat.color.a);
+            glUniform1i(lit.Loc("uFlat"), mat.shading == Shading::Flat ? 1 : 0);
+            glUniform1i(lit.Loc("uUnlit"), mat.unlit ? 1 : 0);
+            glUniform2f(lit.Loc("uBend"), mat.bendRadius, mat.bendStrength);
+            glUniform3f(lit.Loc("uFog"), settings.fogStartDistance, settings.fogEndDistance,
+                        settings.fog && mat.receiveFog ? 1.0f : 0.0f);
+            if (mat.doubleSided == cullOn) {
+                cullOn = !mat.doubleSided;
+                if (cullOn)
+                    glEnable(GL_CULL_FACE);
+                else
+                    glDisable(GL_CULL_FACE);
+            }
+            glBindVertexArray(gm->vao);
+            auto drawStart = clock::now();
+            glDrawElements(GL_TRIANGLES, gm->indexCount, GL_UNSIGNED_INT, nullptr);
+            s.driverDrawMs += std::chrono::duration<double, std::milli>(clock::now() - drawStart).count();
+            ++s.drawCalls;
+            s.triangles += gm->indexCount / 3;
+        };
+        for (auto& [d, r] : opaque)
+            drawOne(r);
+        if (!transparent.empty()) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+            for (MeshRenderer* r : transparent)
+                drawOne(r);
+            glDepthMask(GL_TRUE);
+            glDisable(GL_BLEND);
+        }
+        glEnable(GL_CULL_FACE);
+
+        // Particles: blended, depth tested, not written.
+        Matrix4x4 camRot = Matrix4x4::Rotate(cam->transform().rotation());
+        Vector3 camRight = camRot.MultiplyVector(Vector3::right());
+        Vector3 camUp = camRot.MultiplyVector(Vector3::up());
+        bool particleState = false;
+        for (ParticleSystem* ps : particleList) {
+            if (ps->particleCount() == 0 || !cam->cullingMask.Contains(ps->gameObject().layer))
+                continue;
+            ++s.particleSystems;
+            s.particles += ps->particleCount();
+            g.scratch.clear();
+            BuildParticleQuads(*ps, camPos, camRight, camUp, g.scratch);
+            if (!particleState) {
+                particleState = true;
+                glUseProgram(g.particle.id);
+                SetMatrix(g.particle, "uViewProj", viewProj);
+                SetVec3(g.particle, "uCameraPos", camPos.x, camPos.y, camPos.z);
+                SetColor3(g.particle, "uFogColor", settings.fogColor);
+                glUniform3f(g.particle.Loc("uFog"), settings.fogStartDistance, settings.fogEndDistance,
+                            settings.fog ? 1.0f : 0.0f);
+                glBindVertexArray(g.particleVao);
+                glBindBuffer(GL_ARRAY_BUFFER, g.particleVbo);
+                glEnable(GL_BLEND);
+                glDepthMask(GL_FALSE);
+                glDisable(GL_CULL_FACE);
+            }
+            glUniform1i(g.particle.Loc("uRound"), ps->roundParticles ? 1 : 0);
+            if (ps->additive)
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+            else
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            auto bytes = static_cast<GLsizeiptr>(g.scratch.size() * sizeof(float));
+            if (bytes > g.particleCapacity) {
+                g.particleCapacity = bytes * 2;
+                glBufferData(GL_ARRAY_BUFFER, g.particleCapacity, nullptr, GL_STREAM_DRAW);
+            }
+            glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, g.scratch.data());
+            glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(g.scratch.size() / 9));
+            ++s.drawCalls;
+            s.triangles += static_cast<int>(g.scratch.size() / 18);
+        }
+
+        // World-space canvases: in the scene, depth tested, not written, seen from both sides.
+        if (uiLists) {
+            bool any = false;
+            for (const UiDrawList& list : *uiLists) {
+                if (!list.worldSpace)
+                    continue;
+                if (!any) {
+                    any = true;
+                    glEnable(GL_BLEND);
+                    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                    glDepthMask(GL_FALSE);
+                    glDisable(GL_CULL_FACE);
+                }
+                drawUiList(list, viewProj * list.model);
+            }
+        }
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        glEnable(GL_CULL_FACE);
+    }
+
+    // Post: the vignette of the strongest volume.
+    const Vignette* strongest = nullptr;
+    float amount = 0.0f;
+    for (PostProcessVolume* v : volumeList) {
+        Vignette* vig = v->profile ? v->profile->TryGetVignette() : nullptr;
+        if (!vig || !vig->active)
+            continue;
+        float a = Mathf::Clamp01(vig->intensity) * Mathf::Clamp01(v->weight);
+        if (a > amount) {
+            amount = a;
+            strongest = vig;
+        }
+    }
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    if (strongest && amount > 0.0f) {
+        glUseProgram(g.vignette.id);
+        glUniform1f(g.vignette.Loc("uIntensity"), amount);
+        glUniform1f(g.vignette.Loc("uSmoothness"), Mathf::Clamp01(strongest->smoothness));
+        SetColor3(g.vignette, "uColor", strongest->color);
+        glBindVertexArray(g.emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++s.drawCalls;
+    }
+
+    // Screen UI on top: window pixels, y down.
+    if (uiLists) {
+        Matrix4x4 ortho;
+        ortho(0, 0) = 2.0f / static_cast<float>(W);
+        ortho(0, 3) = -1.0f;
+        ortho(1, 1) = -2.0f / static_cast<float>(H);
+        ortho(1, 3) = 1.0f;
+        for (const UiDrawList& list : *uiLists)
+            if (!list.worldSpace)
+                drawUiList(list, ortho);
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glBindVertexArray(0);
+
+    if (++g.frame % 300 == 0)
+        g.CollectDeadMeshes();
+    s.cullAndSubmitMs = std::chrono::duration<double, std::milli>(clock::now() - started).count();
+    s.cullAndSubmitCpuMs = ThreadCpuMs() - cpuStarted;
+    lastStats = s;
+}
+
+} // namespace engine

@@ -1,0 +1,182 @@
+#pragma once
+// Inside the renderer: its GL objects and the helpers its two source files share. Only
+// engine/render/Renderer*.cpp include this.
+#include "engine/core/Debug.h"
+#include "engine/core/Mesh.h"
+#include "engine/math/Color.h"
+#include "engine/math/Matrix4x4.h"
+#include "engine/render/Renderer.h"
+
+#include <epoxy/gl.h>
+#include <glm/glm.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+namespace rendergl {
+
+struct Program {
+    GLuint id = 0;
+    // Keyed by the literal's address: no string is built per lookup.
+    std::unordered_map<const char*, GLint> locations;
+    GLint Loc(const char* name)
+    {
+        auto it = locations.find(name);
+        if (it != locations.end())
+            return it->second;
+        GLint l = glGetUniformLocation(id, name);
+        locations.emplace(name, l);
+        return l;
+    }
+};
+
+struct GpuMesh {
+    std::weak_ptr<Mesh> owner;
+    GLuint vao = 0, vbo = 0, ebo = 0;
+    GLsizei indexCount = 0;
+    std::uint64_t version = 0;
+};
+
+inline glm::mat4 ToGlm(const Matrix4x4& m) { return glm::make_mat4(m.m); }
+
+inline void SetMatrix(Program& p, const char* name, const Matrix4x4& m)
+{
+    glUniformMatrix4fv(p.Loc(name), 1, GL_FALSE, m.m);
+}
+
+inline void SetVec3(Program& p, const char* name, float x, float y, float z) { glUniform3f(p.Loc(name), x, y, z); }
+inline void SetColor3(Program& p, const char* name, const Color& c) { glUniform3f(p.Loc(name), c.r, c.g, c.b); }
+
+} // namespace rendergl
+
+using rendergl::GpuMesh;
+using rendergl::Program;
+
+struct Renderer::Gpu {
+    bool gles = false;
+    Program lit, sky, vignette, particle, ui;
+    GLuint emptyVao = 0;
+    GLuint particleVao = 0, particleVbo = 0;
+    GLsizeiptr particleCapacity = 0;
+    GLuint uiVao = 0, uiVbo = 0, uiEbo = 0;
+    GLsizeiptr uiVboCapacity = 0, uiEboCapacity = 0;
+    GLuint whiteTexture = 0, fontTexture = 0;
+    std::uint64_t fontVersion = ~0ull;
+    std::unordered_map<const Mesh*, GpuMesh> meshes;
+    std::vector<float> scratch;
+    int frame = 0;
+
+    GpuMesh* Upload(const MeshPtr& mesh)
+    {
+        GpuMesh& g = meshes[mesh.get()];
+        if (g.owner.lock() != mesh) {
+            // A new mesh, or a dead one's address reused.
+            g.owner = mesh;
+            g.version = 0;
+        }
+        if (g.vao && g.version == mesh->version())
+            return &g;
+        if (mesh->dataReleased()) {
+            // Freed after an upload to another context: nothing left to send.
+            if (g.version != mesh->version())
+                Debug::LogWarning("mesh '" + mesh->name + "' was freed after upload; it cannot be drawn here");
+            g.version = mesh->version();
+            g.indexCount = 0;
+            return &g;
+        }
+        if (!g.vao) {
+            glGenVertexArrays(1, &g.vao);
+            glGenBuffers(1, &g.vbo);
+            glGenBuffers(1, &g.ebo);
+        }
+        const Mesh& m = *mesh;
+        size_t n = m.vertices.size();
+        scratch.resize(n * 12);
+        for (size_t i = 0; i < n; ++i) {
+            float* v = &scratch[i * 12];
+            const Vector3& p = m.vertices[i];
+            Vector3 nr = i < m.normals.size() ? m.normals[i] : Vector3::up();
+            Color c = i < m.colors.size() ? m.colors[i] : Color::white();
+            Vector2 uv = i < m.uv.size() ? m.uv[i] : Vector2{};
+            v[0] = p.x, v[1] = p.y, v[2] = p.z;
+            v[3] = nr.x, v[4] = nr.y, v[5] = nr.z;
+            v[6] = c.r, v[7] = c.g, v[8] = c.b, v[9] = c.a;
+            v[10] = uv.x, v[11] = uv.y;
+        }
+        // Drop indices that point past the vertices rather than let the GPU read garbage.
+        std::vector<std::uint32_t> indices;
+        indices.reserve(m.triangles.size());
+        for (size_t i = 0; i + 2 < m.triangles.size(); i += 3)
+            if (m.triangles[i] < n && m.triangles[i + 1] < n && m.triangles[i + 2] < n)
+                indices.insert(indices.end(), {m.triangles[i], m.triangles[i + 1], m.triangles[i + 2]});
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch.size() * sizeof(float)), scratch.data(),
+                     GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                     indices.data(), GL_STATIC_DRAW);
+        const GLsizei stride = 12 * sizeof(float);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(10 * sizeof(float)));
+        glBindVertexArray(0);
+        g.indexCount = static_cast<GLsizei>(indices.size());
+        g.version = mesh->version();
+        if (mesh->renderOnly)
+            mesh->ReleaseData();
+        return &g;
+    }
+
+    void FreeMesh(GpuMesh& g)
+    {
+        if (g.vao) {
+            glDeleteVertexArrays(1, &g.vao);
+            glDeleteBuffers(1, &g.vbo);
+            glDeleteBuffers(1, &g.ebo);
+        }
+        g = GpuMesh{};
+    }
+
+    void CollectDeadMeshes()
+    {
+        for (auto it = meshes.begin(); it != meshes.end();) {
+            if (it->second.owner.expired()) {
+                FreeMesh(it->second);
+                it = meshes.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    void Release()
+    {
+        for (auto& [mesh, g] : meshes)
+            FreeMesh(g);
+        meshes.clear();
+        for (Program* p : {&lit, &sky, &vignette, &particle, &ui})
+            if (p->id) {
+                glDeleteProgram(p->id);
+                p->id = 0;
+            }
+        GLuint vaos[] = {emptyVao, particleVao, uiVao};
+        glDeleteVertexArrays(3, vaos);
+        GLuint buffers[] = {particleVbo, uiVbo, uiEbo};
+        glDeleteBuffers(3, buffers);
+        GLuint textures[] = {whiteTexture, fontTexture};
+        glDeleteTextures(2, textures);
+    }
+};
+
+} // namespace engine
