@@ -165,33 +165,14 @@ void AIMovement::DeactivateEverything()
         Show(character, false);
 }
 
-void AIMovement::DropToilet()
-{
-    if (!UIManager::instance)
-        return;
-    const int index = UIManager::instance->atCharacter;
-    if (index < 0 || index >= static_cast<int>(characters.size()) || !characters[static_cast<size_t>(index)])
-        return;
-    engine::GameObject& character = *characters[static_cast<size_t>(index)];
-    character.transform().SetParent(nullptr, true);
-    if (auto* body = character.GetComponent<engine::Rigidbody>()) {
-        body->isKinematic = false;
-        body->useGravity = true;
-    }
-    if (auto* collider = character.GetComponent<engine::Collider>())
-        collider->enabled = true;
-}
+void AIMovement::DropToilet() { GliderSteps::DropCharacter(*this); }
 
 void AIMovement::HitBird(engine::GameObject& bird)
 {
     bird.SetActive(false);
     if (HapticController::instance)
         HapticController::instance->HapticMedium();
-    if (playerBody) {
-        Vector3 velocity = playerBody->velocity();
-        velocity.y += birdHitVelocity;
-        playerBody->SetVelocity(velocity);
-    }
+    GliderSteps::BirdLift(*this);
 }
 
 void AIMovement::LookAtHeightAdjust(float y)

@@ -2,7 +2,10 @@
 #include "engine/math/Mathf.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/legacy/UIManager.h"
 #include "game/legacy/GliderMotion.h"
 
 // The physics-step moves the player's glider and the rivals make alike, over their same-named fields.
@@ -42,6 +45,36 @@ void Vertical(Glider& g, float dt)
     engine::Vector3 velocity = g.playerBody->velocity();
     velocity.y += g.appliedGravity * dt;
     g.playerBody->SetVelocity(velocity);
+}
+
+// The HUD's chosen character leaves the glider and falls as a body of its own.
+template <class Glider>
+void DropCharacter(Glider& g)
+{
+    if (!UIManager::instance)
+        return;
+    const int index = UIManager::instance->atCharacter;
+    if (index < 0 || index >= static_cast<int>(g.characters.size()) || !g.characters[static_cast<size_t>(index)])
+        return;
+    engine::GameObject& character = *g.characters[static_cast<size_t>(index)];
+    character.transform().SetParent(nullptr, true);
+    if (auto* body = character.GetComponent<engine::Rigidbody>()) {
+        body->isKinematic = false;
+        body->useGravity = true;
+    }
+    if (auto* collider = character.GetComponent<engine::Collider>())
+        collider->enabled = true;
+}
+
+// A bird struck in flight lifts the glider.
+template <class Glider>
+void BirdLift(Glider& g)
+{
+    if (g.playerBody) {
+        engine::Vector3 velocity = g.playerBody->velocity();
+        velocity.y += g.birdHitVelocity;
+        g.playerBody->SetVelocity(velocity);
+    }
 }
 
 } // namespace GliderSteps

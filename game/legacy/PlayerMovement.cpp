@@ -236,33 +236,14 @@ void PlayerMovement::InvokeFail()
         UIManager::instance->TurnOnUIFail();
 }
 
-void PlayerMovement::DropToilet()
-{
-    if (!UIManager::instance)
-        return;
-    const int index = UIManager::instance->atCharacter;
-    if (index < 0 || index >= static_cast<int>(characters.size()) || !characters[static_cast<size_t>(index)])
-        return;
-    engine::GameObject& character = *characters[static_cast<size_t>(index)];
-    character.transform().SetParent(nullptr, true);
-    if (auto* body = character.GetComponent<engine::Rigidbody>()) {
-        body->isKinematic = false;
-        body->useGravity = true;
-    }
-    if (auto* collider = character.GetComponent<engine::Collider>())
-        collider->enabled = true;
-}
+void PlayerMovement::DropToilet() { GliderSteps::DropCharacter(*this); }
 
 void PlayerMovement::HitBird(engine::GameObject& bird)
 {
     bird.SetActive(false);
     if (auto* h = Haptics())
         h->HapticMedium();
-    if (playerBody) {
-        Vector3 velocity = playerBody->velocity();
-        velocity.y += birdHitVelocity;
-        playerBody->SetVelocity(velocity);
-    }
+    GliderSteps::BirdLift(*this);
 }
 
 void PlayerMovement::LookAtHeightAdjust(float y)
