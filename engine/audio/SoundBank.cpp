@@ -1,8 +1,10 @@
 #include "engine/audio/SoundBank.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 
 namespace engine {
 
@@ -36,6 +38,35 @@ struct LowPass {
         y += (x - y) * a;
         return y;
     }
+};
+
+// One cycle of a sum of harmonics, read with linear interpolation at a 32-bit phase (a full turn is 2^32):
+// the phase wraps by itself and stays exact over any length of note.
+class WaveTable {
+public:
+    explicit WaveTable(std::initializer_list<float> harmonics)
+    {
+        for (size_t i = 0; i <= kSize; ++i) {
+            double x = 2.0 * 3.14159265358979323846 * static_cast<double>(i) / kSize;
+            double v = 0.0;
+            int h = 1;
+            for (float g : harmonics)
+                v += static_cast<double>(g) * std::sin(h++ * x);
+            table[i] = static_cast<float>(v);
+        }
+    }
+    float At(std::uint32_t phase) const
+    {
+        const std::uint32_t i = phase >> kFractionBits;
+        const float f = static_cast<float>(phase & ((1u << kFractionBits) - 1)) * (1.0f / (1u << kFractionBits));
+        return table[i] + (table[i + 1] - table[i]) * f;
+    }
+
+private:
+    static constexpr int kBits = 12;
+    static constexpr int kFractionBits = 32 - kBits;
+    static constexpr size_t kSize = size_t{1} << kBits;
+    std::array<float, kSize + 1> table{};
 };
 
 int Frames(float seconds) { return static_cast<int>(seconds * static_cast<float>(kRate)); }
@@ -100,30 +131,47 @@ AudioClipPtr SoundBank::MakeAmbientMusic()
     const int n = Frames(bar * bars);
     const int chords[4][3] = {{60, 64, 67}, {59, 62, 67}, {57, 60, 64}, {57, 60, 65}};
     const int bass[4] = {48, 43, 45, 41};
-    std::vector<float> left(static_cast<size_t>(n), 0.0f), right(static_cast<size_t>(n), 0.0f);
+    std::vector<float> stereo(static_cast<size_t>(n) * 2, 0.0f); // interleaved left, right
+    const WaveTable soft({1.0f, 0.3f}), bright({1.0f, 0.3f, 0.2f});
 
-    // Adds a note; what rings past the end wraps to the start so the loop is seamless.
+    // Adds a note; what rings past the end wraps to the start so the loop is seamless. The decays are
+    // fixed factors per frame, the same curves as exp of the time at a fraction of the cost.
     auto note = [&](float start, float length, float hz, float gain, float attack, float release, float pan,
-                    bool bright) {
-        int s0 = Frames(start);
-        int total = Frames(length + release);
-        float phase = 0.0f;
-        float inc = kTwoPi * hz / static_cast<float>(kRate);
-        for (int i = 0; i < total; ++i) {
-            float t = Seconds(i);
-            float env = std::min(1.0f, t / attack);
-            if (t > length)
-                env *= std::exp(-(t - length) * 5.0f / release);
-            if (bright)
-                env *= std::exp(-t * 3.0f);
-            float v = std::sin(phase) + 0.3f * std::sin(2.0f * phase) + (bright ? 0.2f * std::sin(3.0f * phase) : 0.0f);
-            phase += inc;
-            if (phase > kTwoPi)
-                phase -= kTwoPi;
-            auto k = static_cast<size_t>((s0 + i) % n);
-            left[k] += v * env * gain * (1.0f - pan);
-            right[k] += v * env * gain * (1.0f + pan);
-        }
+                    bool isBright) {
+        const WaveTable& wave = isBright ? bright : soft;
+        const int total = Frames(length + release);
+        const int attackEnd = std::min(total, Frames(attack) + 1);
+        int releaseFrom = std::min(total, std::max(0, Frames(length) - 1));
+        while (releaseFrom < total && Seconds(releaseFrom) <= length)
+            ++releaseFrom;
+        const double shineFall = isBright ? std::exp(-3.0 / kRate) : 1.0;
+        const double releaseFall = std::exp(-5.0 / (static_cast<double>(release) * kRate));
+        const float ramp = 1.0f / (attack * static_cast<float>(kRate));
+        const float leftGain = gain * (1.0f - pan), rightGain = gain * (1.0f + pan);
+        const auto phaseStep = static_cast<std::uint32_t>(std::llround(static_cast<double>(hz) / kRate * 4294967296.0));
+        std::uint32_t phase = 0;
+        double level = 1.0; // the release and the bright decay, without the attack
+        auto k = static_cast<size_t>(Frames(start) % n);
+        auto span = [&](int from, int to, double fall, bool rising) {
+            for (int i = from; i < to; ++i) {
+                float env = static_cast<float>(level);
+                if (rising)
+                    env *= std::min(1.0f, static_cast<float>(i) * ramp);
+                const float v = wave.At(phase) * env;
+                phase += phaseStep;
+                level *= fall;
+                stereo[2 * k] += v * leftGain;
+                stereo[2 * k + 1] += v * rightGain;
+                if (++k == static_cast<size_t>(n))
+                    k = 0;
+            }
+        };
+        span(0, std::min(attackEnd, releaseFrom), shineFall, true);
+        span(std::min(attackEnd, releaseFrom), releaseFrom, shineFall, false);
+        if (releaseFrom < total)
+            level *= std::exp(-static_cast<double>(Seconds(releaseFrom) - length) * 5.0 / release);
+        span(releaseFrom, std::max(releaseFrom, attackEnd), shineFall * releaseFall, true);
+        span(std::max(releaseFrom, attackEnd), total, shineFall * releaseFall, false);
     };
     for (int b = 0; b < bars; ++b) {
         float t0 = bar * static_cast<float>(b);
@@ -135,11 +183,6 @@ AudioClipPtr SoundBank::MakeAmbientMusic()
         for (int e = 0; e < 8; ++e)
             note(t0 + beat * 0.5f * static_cast<float>(e), beat * 0.4f, NoteHz(chords[b][pattern[e]] + 12), 0.07f,
                  0.005f, 0.3f, e % 2 ? 0.4f : -0.4f, true);
-    }
-    std::vector<float> stereo(static_cast<size_t>(n) * 2);
-    for (int i = 0; i < n; ++i) {
-        stereo[2 * static_cast<size_t>(i)] = left[static_cast<size_t>(i)];
-        stereo[2 * static_cast<size_t>(i) + 1] = right[static_cast<size_t>(i)];
     }
     Normalise(stereo, 0.5f);
     return std::make_shared<AudioClip>("Music", kRate, 2, std::move(stereo));
