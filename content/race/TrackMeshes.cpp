@@ -40,6 +40,8 @@ void AddSharedGrid(Mesh& m, const std::vector<float>& xs, const std::vector<floa
                    const HeightFn& height)
 {
     auto cols = static_cast<std::uint32_t>(xs.size());
+    m.vertices.reserve(zs.size() * xs.size());
+    m.triangles.reserve((zs.size() - 1) * (xs.size() - 1) * 6);
     for (float z : zs)
         for (size_t c = 0; c < xs.size(); ++c)
             m.vertices.push_back(Vector3(xs[c], height(xs[c], z, static_cast<int>(c)), z) - origin);
@@ -84,7 +86,12 @@ void AddFacetGrid(Mesh& m, const std::vector<float>& xs, const std::vector<float
             float x = xs[c] + (wander ? wander(static_cast<int>(c), static_cast<int>(r)) : 0.0f);
             corners[r * cols + c] = Vector3(x, height(x, zs[r], static_cast<int>(c)), zs[r]) - origin;
         }
-    m.vertices.reserve(m.vertices.size() + (zs.size() - 1) * (cols - 1) * 6);
+    // Every array sized once: grown face by face they would keep up to half their room unused.
+    const size_t added = (zs.size() - 1) * (cols - 1) * 6;
+    m.vertices.reserve(m.vertices.size() + added);
+    m.normals.reserve(m.normals.size() + added);
+    m.colors.reserve(m.colors.size() + added);
+    m.triangles.reserve(m.triangles.size() + added);
     for (size_t r = 0; r + 1 < zs.size(); ++r) {
         float zMid = 0.5f * (zs[r] + zs[r + 1]);
         for (size_t c = 0; c + 1 < cols; ++c) {

@@ -64,18 +64,38 @@ float ColumnHeight(const TrackLayout& layout, const FlankShape& f, size_t i, flo
     return h;
 }
 
-// Appends a prototype turned about y, scaled and moved; bounds are set once at the end.
-void Stamp(Mesh& dst, const Mesh& proto, const Vector3& at, float yaw, float scale)
+// One prop of a scenery cell: a prototype turned about y, scaled and moved.
+struct Placement {
+    const Mesh* proto;
+    Vector3 at;
+    float yaw, scale;
+};
+
+// Appends the props into one mesh whose arrays are sized once: growing them prop by prop would leave up to
+// half of every array unused for as long as the mesh lives.
+void StampAll(Mesh& dst, const std::vector<Placement>& props)
 {
-    Quaternion q = Quaternion::Euler({0, yaw, 0});
-    auto base = static_cast<std::uint32_t>(dst.vertices.size());
-    for (size_t i = 0; i < proto.vertices.size(); ++i) {
-        dst.vertices.push_back(at + q * (proto.vertices[i] * scale));
-        dst.normals.push_back(i < proto.normals.size() ? q * proto.normals[i] : Vector3::up());
-        dst.colors.push_back(i < proto.colors.size() ? proto.colors[i] : Color::white());
+    size_t vertices = 0, indices = 0;
+    for (const Placement& p : props) {
+        vertices += p.proto->vertices.size();
+        indices += p.proto->triangles.size();
     }
-    for (auto t : proto.triangles)
-        dst.triangles.push_back(base + t);
+    dst.vertices.reserve(vertices);
+    dst.normals.reserve(vertices);
+    dst.colors.reserve(vertices);
+    dst.triangles.reserve(indices);
+    for (const Placement& p : props) {
+        const Mesh& proto = *p.proto;
+        Quaternion q = Quaternion::Euler({0, p.yaw, 0});
+        auto base = static_cast<std::uint32_t>(dst.vertices.size());
+        for (size_t i = 0; i < proto.vertices.size(); ++i) {
+            dst.vertices.push_back(p.at + q * (proto.vertices[i] * p.scale));
+            dst.normals.push_back(i < proto.normals.size() ? q * proto.normals[i] : Vector3::up());
+            dst.colors.push_back(i < proto.colors.size() ? proto.colors[i] : Color::white());
+        }
+        for (auto t : proto.triangles)
+            dst.triangles.push_back(base + t);
+    }
 }
 
 void Put(Mesh& m, const MeshPtr& part, const Vector3& offset, const Vector3& euler = {}, const Vector3& scale = {1, 1, 1})
@@ -353,12 +373,10 @@ std::vector<SceneryChunk> BuildSceneryChunks(const TrackLayout& layout, float z0
     for (float c0 = z0; c0 < z1 - 1.0f; c0 += kChunkLength) {
         float c1 = std::min(z1, c0 + kChunkLength);
         // Three cells across: the sides are out of the narrow portrait view until far ahead.
-        std::array<MeshPtr, 3> cells;
-        for (auto& cell : cells) {
-            cell = std::make_shared<Mesh>();
-            cell->name = "Scenery";
-        }
-        auto cellAt = [&](float x) -> Mesh& { return *cells[x < -layout.bermStart ? 0 : (x > layout.bermStart ? 2 : 1)]; };
+        std::array<std::vector<Placement>, 3> cells;
+        auto cellAt = [&](float x) -> std::vector<Placement>& {
+            return cells[x < -layout.bermStart ? 0 : (x > layout.bermStart ? 2 : 1)];
+        };
         // Tall props: a row along each edge of the track, near enough to stream past, and more on the flanks.
         for (float z = std::ceil(c0 / protos.tallSpacing) * protos.tallSpacing; z < c1; z += protos.tallSpacing) {
             int zi = static_cast<int>(z);
@@ -370,13 +388,13 @@ std::vector<SceneryChunk> BuildSceneryChunks(const TrackLayout& layout, float z0
                 Vector3 at(x, FlankHeight(layout, x, zz, look.flanks) - 1.5f, zz);
                 if (look.flanks == FlankStyle::Sea)
                     at.y = layout.SurfaceHeight(x, zz) - 1.5f;
-                Stamp(cellAt(x), protos.tall[kind], at - origin, 360.0f * Hash01(zi, side + 9), 0.75f + 0.5f * Hash01(zi, side + 11));
+                cellAt(x).push_back({&protos.tall[kind], at - origin, 360.0f * Hash01(zi, side + 9), 0.75f + 0.5f * Hash01(zi, side + 11)});
                 // A second, sparser line farther out.
                 if (Hash01(zi, side + 13) < 0.35f && look.flanks != FlankStyle::Sea) {
                     float fx = static_cast<float>(side) * (560.0f + 700.0f * Hash01(zi, side + 15));
                     Vector3 far(fx, FlankHeight(layout, fx, zz, look.flanks) - 2.0f, zz);
                     size_t k2 = (kind + 1) % protos.tall.size();
-                    Stamp(cellAt(fx), protos.tall[k2], far - origin, 360.0f * Hash01(zi, side + 17), 0.9f + 0.8f * Hash01(zi, side + 19));
+                    cellAt(fx).push_back({&protos.tall[k2], far - origin, 360.0f * Hash01(zi, side + 17), 0.9f + 0.8f * Hash01(zi, side + 19)});
                 }
             }
         }
@@ -393,15 +411,19 @@ std::vector<SceneryChunk> BuildSceneryChunks(const TrackLayout& layout, float z0
                     continue;
                 size_t kind = static_cast<size_t>(k) % protos.ground.size();
                 Vector3 at(x, layout.SurfaceHeight(x, zz), zz);
-                Stamp(cellAt(x), protos.ground[kind], at - origin, look.props == PropStyle::Neon ? 0.0f : 360.0f * Hash01(zi, 41 + k),
-                      protos.groundScale * (0.8f + 0.5f * Hash01(zi, 51 + k)));
+                cellAt(x).push_back({&protos.ground[kind], at - origin, look.props == PropStyle::Neon ? 0.0f : 360.0f * Hash01(zi, 41 + k),
+                                     protos.groundScale * (0.8f + 0.5f * Hash01(zi, 51 + k))});
             }
         }
-        for (size_t i = 0; i < cells.size(); ++i)
-            if (!cells[i]->vertices.empty()) {
-                cells[i]->RecalculateBounds();
-                chunks.push_back({cells[i], i == 1 ? kGroundDetailDistance : 0.0f});
+        for (size_t i = 0; i < cells.size(); ++i) {
+            auto mesh = std::make_shared<Mesh>();
+            mesh->name = "Scenery";
+            StampAll(*mesh, cells[i]);
+            if (!mesh->vertices.empty()) {
+                mesh->RecalculateBounds();
+                chunks.push_back({mesh, i == 1 ? kGroundDetailDistance : 0.0f});
             }
+        }
     }
     return chunks;
 }
