@@ -47,6 +47,8 @@ constexpr std::array<PartSpec, 7> kParts = {{
 }};
 
 constexpr float kCharacterScale = 0.85f;
+// Slower than 0.4 units a second (or a spin of as little energy) for two seconds, a thrown body falls asleep.
+constexpr float kRagdollSleepEnergy = 0.08f;
 
 MeshPtr Feature(const CharacterLook& look)
 {
@@ -277,6 +279,8 @@ GameObject& BuildCharacter(int index, engine::Transform* seat)
         body.isKinematic = true;
         // Thrown at up to 200 units a second, a limb would pass through the ground in one step.
         body.collisionDetectionMode = engine::CollisionDetectionMode::Continuous;
+        // A body lying still in the grass costs the step nothing until something touches it.
+        body.sleepThreshold = kRagdollSleepEnergy;
         if (p == 2) {
             auto& head = part.AddComponent<engine::SphereCollider>();
             head.radius = 0.55f;

@@ -110,9 +110,10 @@ void PhysicsWorld::Impl::RebuildBody(Rigidbody& rb)
     }
     body->setCollisionFlags(flags);
     if (rb.isKinematic != rb.appliedKinematic) {
-        // A body made kinematic stops where it is; one made dynamic starts from rest.
+        // A body made kinematic stops where it is; one made dynamic starts from rest. Either way it is awake.
         body->setLinearVelocity(btVector3(0, 0, 0));
         body->setAngularVelocity(btVector3(0, 0, 0));
+        rb.userSleeping = false;
     }
     rb.appliedKinematic = rb.isKinematic;
     rb.appliedMass = rb.mass;
@@ -122,6 +123,8 @@ void PhysicsWorld::Impl::RebuildBody(Rigidbody& rb)
     body->setInterpolationWorldTransform(pose);
     body->updateInertiaTensor();
     ApplyFactors(rb);
+    if (rb.appliedSleepThreshold > 0.0f)
+        ApplySleepThresholds(rb);
     if (rb.collisionDetectionMode == CollisionDetectionMode::Continuous && !data.solids.empty()) {
         btVector3 c;
         btScalar radius = 0.0f;
@@ -157,7 +160,24 @@ void PhysicsWorld::Impl::JoinWorldIfNeeded(Rigidbody& rb)
     Teleport(rb);
     world.addRigidBody(rb.body);
     rb.body->setGravity(btVector3(0, 0, 0));
-    rb.body->forceActivationState(rb.userSleeping ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
+    ApplyActivation(rb);
+}
+
+void PhysicsWorld::Impl::ApplyActivation(Rigidbody& rb)
+{
+    btRigidBody& body = *rb.body;
+    const int state = body.getActivationState();
+    if (rb.userSleeping) {
+        if (state != ISLAND_SLEEPING)
+            body.forceActivationState(ISLAND_SLEEPING);
+    } else if (rb.appliedSleepThreshold > 0.0f && !rb.appliedKinematic) {
+        if (state != ACTIVE_TAG && state != WANTS_DEACTIVATION) {
+            body.forceActivationState(ACTIVE_TAG);
+            body.setDeactivationTime(0.0f);
+        }
+    } else if (state != DISABLE_DEACTIVATION) {
+        body.forceActivationState(DISABLE_DEACTIVATION);
+    }
 }
 
 void PhysicsWorld::Impl::CreateBody(Rigidbody& rb)

@@ -41,6 +41,7 @@ void PhysicsWorld::Impl::Place(Collider& c)
         obj->forceActivationState(rb ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
         c.object = obj;
         world.addCollisionObject(obj);
+        BucketAdd(obj, c);
         if (rb)
             InsertBySerial(rb->triggers, &c);
     } else {
@@ -78,6 +79,7 @@ void PhysicsWorld::Impl::Unplace(Collider& c, bool dropPairs, bool rebuildBody)
     c.placed = false;
     if (c.object) {
         world.removeCollisionObject(c.object);
+        BucketRemove(c.object, c);
         delete c.object;
         c.object = nullptr;
     }
@@ -108,6 +110,7 @@ void PhysicsWorld::Impl::Refilter(btCollisionObject* obj)
 {
     if (!obj || !obj->getBroadphaseHandle())
         return;
+    ++membership;
     if (auto* rb = btRigidBody::upcast(obj); rb && obj->getUserIndex() == kBodyObject) {
         world.removeRigidBody(rb);
         world.addRigidBody(rb);

@@ -175,6 +175,8 @@ struct PhysicsWorld::Impl {
     std::vector<Pair> nextPairs;
     int nextSerial = 1;
     bool dirty = false;
+    // Bumped when the layer buckets below must be rebuilt: an object filtered anew, a layer pair ignored.
+    std::uint64_t membership = 1;
     float stepLength = 0.02f;
 
     inline explicit Impl(PhysicsWorld& w);
@@ -337,6 +339,8 @@ struct PhysicsWorld::Impl {
     }
 
     inline bool NeedsWorld(const Rigidbody& rb) const;
+    // Bullet's activation state for the body: parked, free to fall asleep, or kept awake.
+    static void ApplyActivation(Rigidbody& rb);
     void JoinWorldIfNeeded(Rigidbody& rb);
     void CreateBody(Rigidbody& rb);
     void RemoveBodyNow(Rigidbody& rb);
@@ -357,6 +361,8 @@ struct PhysicsWorld::Impl {
     inline void ApplyForces(float dt);
     inline void ApplyDrag(float dt);
     void RunWheels(float dt);
+    inline void NoteSleepers();
+    static void ApplySleepThresholds(Rigidbody& rb);
     inline void WriteBack();
 
     // ---- events -------------------------------------------------------------------------------------
@@ -432,6 +438,33 @@ struct PhysicsWorld::Impl {
     struct ClosestSweep;
     struct Overlaps;
     inline bool ClipRay(const btVector3& from, const btVector3& dir, float maxDistance, float pad, float& length);
+
+    // The colliders' own objects (static, or triggers riding on bodies) by layer, solid and trigger apart.
+    // A ray whose layers hold only a few of them tests those and the bodies directly: the broadphase tree
+    // would walk past hundreds of coins and the track's long pieces to find them.
+    struct LayerBuckets {
+        std::array<std::vector<btCollisionObject*>, 32> solid, trigger;
+        std::uint64_t membership = 0;
+    };
+    // The objects one kind of query may hit (its layers, with or without triggers), if few enough.
+    struct Candidates {
+        std::uint32_t layers;
+        bool triggers;
+        bool few;
+        std::vector<btCollisionObject*> objects;
+    };
+    LayerBuckets buckets;
+    std::vector<Candidates> candidates;
+    static constexpr size_t kDirectRayLimit = 64;
+    void RefreshBuckets();
+    // A collider's own object joining or leaving: coins and pooled obstacles do so all the time, so the
+    // buckets follow them one by one rather than being rebuilt.
+    void BucketAdd(btCollisionObject* o, const Collider& c);
+    void BucketRemove(btCollisionObject* o, const Collider& c);
+    std::uint32_t CandidateLayers(const QueryFilter& f) const;
+    // The collider objects a filtered query may hit, or null when too many to test one by one.
+    const std::vector<btCollisionObject*>* FewCandidates(const QueryFilter& f);
+    void RayTest(const btVector3& from, const btVector3& to, const QueryFilter& f, btCollisionWorld::RayResultCallback& cb);
     bool RayClosest(const Vector3& origin, const Vector3& direction, float maxDistance, const QueryFilter& f,
                     RaycastHit& hit);
 };

@@ -251,6 +251,126 @@ bool PhysicsWorld::Impl::ClipRay(const btVector3& from, const btVector3& dir, fl
     return length > 0.0f;
 }
 
+void PhysicsWorld::Impl::RefreshBuckets()
+{
+    if (buckets.membership == membership)
+        return;
+    buckets.membership = membership;
+    candidates.clear();
+    for (auto& b : buckets.solid)
+        b.clear();
+    for (auto& b : buckets.trigger)
+        b.clear();
+    auto layerIndex = [](const Collider* c) { return static_cast<size_t>(std::clamp(c->builtLayer, 0, 31)); };
+    const btCollisionObjectArray& objects = world.getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i) {
+        btCollisionObject* o = objects[i];
+        if (!o->getBroadphaseHandle())
+            continue;
+        if (Collider* c = OwnColliderOf(o))
+            (c->builtTrigger ? buckets.trigger : buckets.solid)[layerIndex(c)].push_back(o);
+    }
+}
+
+void PhysicsWorld::Impl::BucketAdd(btCollisionObject* o, const Collider& c)
+{
+    if (buckets.membership != membership)
+        return; // rebuilt whole at the next query anyway
+    (c.builtTrigger ? buckets.trigger : buckets.solid)[static_cast<size_t>(std::clamp(c.builtLayer, 0, 31))].push_back(o);
+    candidates.clear();
+}
+
+void PhysicsWorld::Impl::BucketRemove(btCollisionObject* o, const Collider& c)
+{
+    if (buckets.membership != membership)
+        return;
+    auto& list = (c.builtTrigger ? buckets.trigger : buckets.solid)[static_cast<size_t>(std::clamp(c.builtLayer, 0, 31))];
+    auto it = std::find(list.begin(), list.end(), o);
+    if (it == list.end()) {
+        ++membership; // not where it should be: start over
+        return;
+    }
+    list.erase(it);
+    candidates.clear();
+}
+
+std::uint32_t PhysicsWorld::Impl::CandidateLayers(const QueryFilter& f) const
+{
+    if (f.wheelLayer >= 0)
+        return f.wheelLayer <= 31 ? layerMatrix[static_cast<size_t>(f.wheelLayer)] : 0xFFFFFFFFu;
+    return f.mask.value;
+}
+
+const std::vector<btCollisionObject*>* PhysicsWorld::Impl::FewCandidates(const QueryFilter& f)
+{
+    RefreshBuckets();
+    const bool triggers = f.hitTriggers && f.wheelLayer < 0;
+    const std::uint32_t layers = CandidateLayers(f);
+    for (const Candidates& c : candidates)
+        if (c.layers == layers && c.triggers == triggers)
+            return c.few ? &c.objects : nullptr;
+    Candidates& c = candidates.emplace_back(Candidates{layers, triggers, true, {}});
+    for (size_t layer = 0; layer < 32 && c.few; ++layer) {
+        if (!(layers >> layer & 1u))
+            continue;
+        c.objects.insert(c.objects.end(), buckets.solid[layer].begin(), buckets.solid[layer].end());
+        if (triggers)
+            c.objects.insert(c.objects.end(), buckets.trigger[layer].begin(), buckets.trigger[layer].end());
+        c.few = c.objects.size() <= kDirectRayLimit;
+    }
+    if (!c.few)
+        c.objects.clear();
+    return c.few ? &c.objects : nullptr;
+}
+
+void PhysicsWorld::Impl::RayTest(const btVector3& from, const btVector3& to, const QueryFilter& f,
+                                 btCollisionWorld::RayResultCallback& cb)
+{
+    const std::vector<btCollisionObject*>* few = bodies.size() <= kDirectRayLimit ? FewCandidates(f) : nullptr;
+    if (!few) {
+        world.rayTest(from, to, cb);
+        return;
+    }
+    const std::uint32_t layers = CandidateLayers(f);
+    // What the broadphase would do for each leaf the ray crosses: its box first, then the shape.
+    const btVector3 delta = to - from;
+    btTransform fromPose(btQuaternion::getIdentity(), from), toPose(btQuaternion::getIdentity(), to);
+    auto test = [&](btCollisionObject* o) {
+        btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+        btScalar enter = 0, leave = 1;
+        bool crosses = true;
+        for (int axis = 0; axis < 3 && crosses; ++axis) {
+            const btScalar lo = proxy->m_aabbMin[axis], hi = proxy->m_aabbMax[axis], a = from[axis], d = delta[axis];
+            if (btFabs(d) < btScalar(1e-12)) {
+                crosses = a >= lo && a <= hi;
+                continue;
+            }
+            btScalar t0 = (lo - a) / d, t1 = (hi - a) / d;
+            if (t0 > t1)
+                std::swap(t0, t1);
+            enter = std::max(enter, t0);
+            leave = std::min(leave, t1);
+            crosses = enter <= leave;
+        }
+        if (!crosses || cb.m_closestHitFraction == btScalar(0))
+            return;
+        if (cb.needsCollision(proxy))
+            btCollisionWorld::rayTestSingle(fromPose, toPose, o, o->getCollisionShape(), o->getWorldTransform(), cb);
+    };
+    for (btCollisionObject* o : *few)
+        test(o);
+    for (Rigidbody* rb : bodies) {
+        if (!rb->body || !rb->body->getBroadphaseHandle())
+            continue;
+        for (const Collider* c : rb->solids) {
+            if (layers >> std::clamp(c->builtLayer, 0, 31) & 1u) {
+                test(rb->body);
+                break;
+            }
+        }
+    }
+}
+
 bool PhysicsWorld::Impl::RayClosest(const Vector3& origin, const Vector3& direction, float maxDistance,
                                     const QueryFilter& f, RaycastHit& hit)
 {
@@ -268,7 +388,7 @@ bool PhysicsWorld::Impl::RayClosest(const Vector3& origin, const Vector3& direct
     cb.rayTo = to;
     // The default convex ray test is off by millimetres on turned boxes; wheels feel that.
     cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    world.rayTest(from, to, cb);
+    RayTest(from, to, f, cb);
     if (!cb.best)
         return false;
     float distance = cb.m_closestHitFraction * length;
@@ -308,7 +428,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Ve
     cb.rayFrom = from;
     cb.rayTo = from + ToBt(dir) * length;
     cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    impl->world.rayTest(from, from + ToBt(dir) * length, cb);
+    impl->RayTest(from, from + ToBt(dir) * length, f, cb);
     std::stable_sort(cb.found.begin(), cb.found.end(), [](const auto& x, const auto& y) {
         return x.fraction != y.fraction ? x.fraction < y.fraction : x.c->serial < y.c->serial;
     });

@@ -124,12 +124,14 @@ void PhysicsWorld::Impl::SyncBodies()
             rb.movedThisStep = true;
         }
         rb.hasMovePosition = rb.hasMoveRotation = false;
-        // A touch wakes a parked body; from then on it stays awake.
-        int state = rb.body->getActivationState();
-        if (rb.userSleeping && state != ISLAND_SLEEPING)
+        if (rb.sleepThreshold != rb.appliedSleepThreshold) {
+            rb.appliedSleepThreshold = std::max(0.0f, rb.sleepThreshold);
+            ApplySleepThresholds(rb);
+        }
+        // A touch wakes a parked body; from then on it stays awake unless it may fall asleep by itself.
+        if (rb.userSleeping && rb.body->getActivationState() != ISLAND_SLEEPING)
             rb.userSleeping = false;
-        if (!rb.userSleeping && state != DISABLE_DEACTIVATION)
-            rb.body->forceActivationState(DISABLE_DEACTIVATION);
+        ApplyActivation(rb);
     }
 }
 
@@ -198,12 +200,49 @@ void PhysicsWorld::Impl::ApplyDrag(float dt)
     }
 }
 
+// Bullet asks for a speed and a spin; the threshold is an energy per unit of mass. The spin that holds as
+// much energy as the speed depends on how the body's mass lies about its centre.
+void PhysicsWorld::Impl::ApplySleepThresholds(Rigidbody& rb)
+{
+    const float energy = rb.appliedSleepThreshold;
+    const float speed = std::sqrt(2.0f * energy);
+    float spin = speed;
+    const btVector3 invInertia = rb.body->getInvInertiaDiagLocal();
+    const float invMass = rb.body->getInvMass();
+    float reach = 0.0f; // mean of inertia over mass about the three axes
+    int axes = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (invInertia[i] > 0.0f && invMass > 0.0f) {
+            reach += invMass / invInertia[i];
+            ++axes;
+        }
+    }
+    if (axes > 0 && reach > 0.0f)
+        spin = std::sqrt(2.0f * energy / (reach / static_cast<float>(axes)));
+    rb.body->setSleepingThresholds(speed, spin);
+}
+
+// Bodies Bullet has just put to sleep are parked like Sleep does: still, and skipped until woken.
+void PhysicsWorld::Impl::NoteSleepers()
+{
+    for (Rigidbody* rbp : bodies) {
+        Rigidbody& rb = *rbp;
+        if (rb.appliedSleepThreshold <= 0.0f || rb.userSleeping || !rb.body || rb.appliedKinematic ||
+            rb.body->getActivationState() != ISLAND_SLEEPING)
+            continue;
+        rb.userSleeping = true;
+        rb.body->setLinearVelocity(btVector3(0, 0, 0));
+        rb.body->setAngularVelocity(btVector3(0, 0, 0));
+    }
+}
+
 void PhysicsWorld::Impl::WriteBack()
 {
     std::vector<std::pair<int, Rigidbody*>> order;
     order.reserve(bodies.size());
     for (Rigidbody* rb : bodies)
-        if (rb->body && (!rb->appliedKinematic || rb->movedThisStep))
+        // A body asleep in Bullet has not moved since it was written last.
+        if (rb->body && (rb->appliedKinematic || rb->body->getActivationState() == ISLAND_SLEEPING ? rb->movedThisStep : true))
             order.emplace_back(Depth(rb->transform()), rb);
     std::stable_sort(order.begin(), order.end(),
                      [](const auto& x, const auto& y) { return x.first < y.first; });
@@ -240,6 +279,7 @@ void PhysicsWorld::FixedStep(float dt)
     w.RunWheels(dt);
     w.ApplyDrag(dt);
     w.world.stepSimulation(dt, 0, dt);
+    w.NoteSleepers();
     if (w.fixedTreeCountdown > 0 && --w.fixedTreeCountdown == 0)
         w.broadphase.m_sets[1].optimizeTopDown();
     ++steps;

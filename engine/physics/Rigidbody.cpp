@@ -232,8 +232,10 @@ void Rigidbody::Sleep()
 void Rigidbody::WakeUp()
 {
     userSleeping = false;
-    if (body)
-        body->forceActivationState(DISABLE_DEACTIVATION);
+    if (body) {
+        body->forceActivationState(appliedSleepThreshold > 0.0f && !appliedKinematic ? ACTIVE_TAG : DISABLE_DEACTIVATION);
+        body->setDeactivationTime(0.0f);
+    }
 }
 
 bool Rigidbody::IsSleeping() const { return userSleeping; }

@@ -67,6 +67,10 @@ public:
     // Spin is clamped to this many radians per second.
     float maxAngularVelocity = 7.0f;
     CollisionDetectionMode collisionDetectionMode = CollisionDetectionMode::Discrete;
+    // Energy per unit of mass (half the squared speed, and the same of the spin) below which a body at rest
+    // for two seconds falls asleep, together with everything jointed to it that rests too. Asleep it costs
+    // no step until a touch, a push or WakeUp. 0: it never falls asleep by itself.
+    float sleepThreshold = 0.0f;
 
     Vector3 velocity() const;
     void SetVelocity(const Vector3& v);
@@ -102,7 +106,7 @@ public:
     void AddExplosionForce(float force, const Vector3& center, float radius, float upwardsModifier = 0.0f,
                            ForceMode mode = ForceMode::Force);
 
-    // Bodies never fall asleep by themselves; Sleep parks one until WakeUp or a touch.
+    // Sleep parks a body until WakeUp or a touch; only a body with a sleepThreshold also falls asleep by itself.
     void Sleep();
     void WakeUp();
     bool IsSleeping() const;
@@ -140,6 +144,7 @@ private:
     CollisionDetectionMode appliedMode = CollisionDetectionMode::Discrete;
     bool movedThisStep = false;
     bool userSleeping = false;
+    float appliedSleepThreshold = 0.0f;
     bool hasMovePosition = false, hasMoveRotation = false;
     Vector3 movePosition{};
     Quaternion moveRotation{};

@@ -105,12 +105,24 @@ void Player_Manger::StopRunning()
         speedParticles->Stop();
 }
 
-bool Player_Manger::IsGrounded()
+const engine::RaycastHit* Player_Manger::GroundBelow()
 {
-    engine::RaycastHit hit;
-    return engine::Physics::Raycast(transform().position(), Vector3::down(), hit, groundCheckDistance,
-                                    groundCheckLayer);
+    const Vector3 from = transform().position();
+    const int frame = engine::Time::frameCount();
+    if (groundRay.frame != frame || !(groundRay.from == from) || groundRay.distance != groundCheckDistance ||
+        groundRay.mask.value != groundCheckLayer.value) {
+        groundRay.frame = frame;
+        groundRay.from = from;
+        groundRay.distance = groundCheckDistance;
+        groundRay.mask = groundCheckLayer;
+        groundRay.hit = {};
+        groundRay.found = engine::Physics::Raycast(from, Vector3::down(), groundRay.hit, groundCheckDistance,
+                                                   groundCheckLayer);
+    }
+    return groundRay.found ? &groundRay.hit : nullptr;
 }
+
+bool Player_Manger::IsGrounded() { return GroundBelow() != nullptr; }
 
 void Player_Manger::Update()
 {
@@ -264,11 +276,10 @@ void Player_Manger::RecordPressStart()
 
 void Player_Manger::AlignToGround()
 {
-    engine::RaycastHit hit;
-    if (!engine::Physics::Raycast(transform().position(), Vector3::down(), hit, groundCheckDistance,
-                                  groundCheckLayer))
+    const engine::RaycastHit* hit = GroundBelow();
+    if (!hit)
         return;
-    const Quaternion q = Quaternion::FromToRotation(Vector3::up(), hit.normal);
+    const Quaternion q = Quaternion::FromToRotation(Vector3::up(), hit->normal);
     const Quaternion r = transform().rotation();
     transform().SetRotation(Quaternion::Slerp(r, Quaternion(q.x, r.y, r.z, q.w), 6.0f * engine::Time::deltaTime()));
 }

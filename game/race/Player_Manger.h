@@ -4,6 +4,7 @@
 #include "engine/core/Ref.h"
 #include "engine/math/Vector.h"
 #include "engine/physics/PhysicMaterial.h"
+#include "engine/physics/RaycastHit.h"
 #include "engine/timing/Routine.h"
 
 #include <cstdint>
@@ -98,6 +99,18 @@ public:
     engine::Routine GroundCheckCo();
 
 private:
+    // The ground ray under the rider, cast once a frame for the grounded test and the levelling after it.
+    struct GroundRay {
+        int frame = -1;
+        engine::Vector3 from;
+        float distance = 0.0f;
+        engine::LayerMask mask;
+        bool found = false;
+        engine::RaycastHit hit;
+    };
+    GroundRay groundRay;
+    const engine::RaycastHit* GroundBelow();
+
     void TurnPositionLabel();
     void RunOnGround(float dt);
     void RunInAir(float dt);

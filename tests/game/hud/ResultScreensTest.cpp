@@ -222,7 +222,7 @@ TEST_F(ResultScreens, AGrantedSkipRaisesTheCheckpointUpToNineAndAlwaysRestarts)
         store->SetInt("GreenCurrentCheckPoint", c.stored);
         store->SetFloat("GreenCurrentAirTime", 7.5f);
         Open();
-        UI_Manager* before = ui;
+        const engine::Ref<UI_Manager> before = UI_Manager::instance; // empties when its scene goes
         ui->EnableFailUI();
         ui->SkipCheckPoint(false);
         EXPECT_EQ(store->GetString("AdType"), "SkipLevel");
@@ -232,7 +232,8 @@ TEST_F(ResultScreens, AGrantedSkipRaisesTheCheckpointUpToNineAndAlwaysRestarts)
         EXPECT_EQ(store->GetFloat("GreenCurrentAirTime"), 7.5f) << "the air time is not touched";
         engine.Frame(kFrame);
         EXPECT_EQ(ActiveScene(), kRace);
-        EXPECT_NE(UI_Manager::instance.get(), before) << "the scene was loaded again";
+        EXPECT_FALSE(before) << "the scene was loaded again";
+        EXPECT_TRUE(UI_Manager::instance);
         EXPECT_EQ(GameManager::instance->currentCheckPoint, c.after);
     }
 }
