@@ -222,17 +222,22 @@ void PhysicsWorld::Impl::ApplySleepThresholds(Rigidbody& rb)
     rb.body->setSleepingThresholds(speed, spin);
 }
 
-// Bodies Bullet has just put to sleep are parked like Sleep does: still, and skipped until woken.
+// What the step did to sleep: bodies Bullet has just put to sleep are parked like Sleep does (still, and
+// skipped until woken), and parked ones it woke by a touch are awake again.
 void PhysicsWorld::Impl::NoteSleepers()
 {
     for (Rigidbody* rbp : bodies) {
         Rigidbody& rb = *rbp;
-        if (rb.appliedSleepThreshold <= 0.0f || rb.userSleeping || !rb.body || rb.appliedKinematic ||
-            rb.body->getActivationState() != ISLAND_SLEEPING)
+        if (!rb.body || rb.appliedKinematic)
             continue;
-        rb.userSleeping = true;
-        rb.body->setLinearVelocity(btVector3(0, 0, 0));
-        rb.body->setAngularVelocity(btVector3(0, 0, 0));
+        const bool asleep = rb.body->getActivationState() == ISLAND_SLEEPING;
+        if (rb.userSleeping && !asleep) {
+            rb.userSleeping = false;
+        } else if (!rb.userSleeping && asleep && rb.appliedSleepThreshold > 0.0f) {
+            rb.userSleeping = true;
+            rb.body->setLinearVelocity(btVector3(0, 0, 0));
+            rb.body->setAngularVelocity(btVector3(0, 0, 0));
+        }
     }
 }
 
