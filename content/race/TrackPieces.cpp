@@ -6,6 +6,7 @@
 #include "content/race/TrackMeshes.h"
 #include "content/world/PlanetLook.h"
 #include "content/world/PlanetScenery.h"
+#include "content/world/SceneryFiller.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/physics/BoxCollider.h"
@@ -154,10 +155,16 @@ GameObject& BuildPiece(const PieceSpec& piece, const PlanetLook& look, std::shar
     Child(kExitAnchorName, &root.transform(), Vector3(0, layout.HeightAt(piece.z1), piece.z1) - origin);
 
     MeshObject("Flanks", m.flanks, &root.transform(), {}, nullptr, Layer::Scenery6);
-    for (const SceneryChunk& chunk : m.scenery)
+    std::vector<SceneryChunk> waiting;
+    for (const SceneryChunk& chunk : m.scenery) {
         MeshObject("Scenery", chunk.mesh, &root.transform(), {}, nullptr, Layer::Scenery6)
             .GetComponent<engine::MeshRenderer>()
             ->cullDistance = chunk.cullDistance;
+        if (chunk.waiting)
+            waiting.push_back(chunk);
+    }
+    if (!waiting.empty())
+        root.AddComponent<SceneryFiller>().chunks = std::move(waiting);
 
     auto& coins = Child("Coins", &root.transform());
     for (const auto& line : layout.coinLines) {

@@ -313,6 +313,12 @@ Protos MakeProtos(const PlanetLook& look)
 
 } // namespace
 
+struct SceneryProps {
+    std::shared_ptr<const Protos> protos; // what the placements point into
+    std::vector<Placement> props;
+    bool stamped = false;
+};
+
 float FlankHeight(const TrackLayout& layout, float x, float z, FlankStyle style)
 {
     float ax = std::abs(x);
@@ -367,7 +373,8 @@ MeshPtr BuildFlankMesh(const TrackLayout& layout, float z0, float z1, const Plan
 
 std::vector<SceneryChunk> BuildSceneryChunks(const TrackLayout& layout, float z0, float z1, const PlanetLook& look)
 {
-    const Protos protos = MakeProtos(look);
+    const auto shared = std::make_shared<const Protos>(MakeProtos(look));
+    const Protos& protos = *shared;
     const Vector3 origin = PieceOrigin(layout, z0);
     std::vector<SceneryChunk> chunks;
     for (float c0 = z0; c0 < z1 - 1.0f; c0 += kChunkLength) {
@@ -416,16 +423,36 @@ std::vector<SceneryChunk> BuildSceneryChunks(const TrackLayout& layout, float z0
             }
         }
         for (size_t i = 0; i < cells.size(); ++i) {
-            auto mesh = std::make_shared<Mesh>();
-            mesh->name = "Scenery";
-            StampAll(*mesh, cells[i]);
-            if (!mesh->vertices.empty()) {
-                mesh->RecalculateBounds();
-                chunks.push_back({mesh, i == 1 ? kGroundDetailDistance : 0.0f});
+            if (cells[i].empty())
+                continue;
+            SceneryChunk chunk{std::make_shared<Mesh>(), 0.0f, c0 - z0, c1 - z0, nullptr};
+            chunk.mesh->name = "Scenery";
+            if (i == 1) {
+                // Seen only from close by: stamped when the camera comes near.
+                chunk.cullDistance = kGroundDetailDistance;
+                chunk.waiting = std::make_shared<SceneryProps>(SceneryProps{shared, std::move(cells[i]), false});
+            } else {
+                StampAll(*chunk.mesh, cells[i]);
+                chunk.mesh->RecalculateBounds();
             }
+            chunks.push_back(std::move(chunk));
         }
     }
     return chunks;
+}
+
+bool FillSceneryChunk(const SceneryChunk& chunk)
+{
+    if (!chunk.waiting || chunk.waiting->stamped)
+        return false;
+    SceneryProps& waiting = *chunk.waiting;
+    StampAll(*chunk.mesh, waiting.props);
+    chunk.mesh->RecalculateBounds();
+    chunk.mesh->MarkChanged();
+    waiting.stamped = true;
+    std::vector<Placement>().swap(waiting.props);
+    waiting.protos.reset();
+    return true;
 }
 
 } // namespace content

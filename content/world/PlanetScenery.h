@@ -2,6 +2,7 @@
 #include "content/world/PlanetLook.h"
 #include "engine/core/Mesh.h"
 
+#include <memory>
 #include <vector>
 
 namespace content {
@@ -14,10 +15,19 @@ float FlankHeight(const TrackLayout& layout, float x, float z, FlankStyle style)
 engine::MeshPtr BuildFlankMesh(const TrackLayout& layout, float z0, float z1, const PlanetLook& look);
 // The props of the planet lining both sides of the track and dotting the flanks, merged into meshes of
 // about a thousand units of track each, so the ones behind the camera are culled.
+struct SceneryProps;
 struct SceneryChunk {
     engine::MeshPtr mesh;
     float cullDistance = 0.0f; // the small things on the riding surface vanish early, the tall ones at the fog
+    float z0 = 0.0f, z1 = 0.0f; // the stretch of the piece it covers, along the piece's own z
+    // The small things on the riding surface wait here until FillSceneryChunk stamps them into the mesh,
+    // shared by every copy of the chunk; null for chunks built whole.
+    std::shared_ptr<SceneryProps> waiting;
 };
+// The chunks of a piece from z0 to z1. The ground detail (the chunks with a cull distance) comes with an
+// empty mesh and its props waiting.
 std::vector<SceneryChunk> BuildSceneryChunks(const TrackLayout& layout, float z0, float z1, const PlanetLook& look);
+// Stamps a chunk's waiting props into its mesh, once however often it is called; false when nothing waited.
+bool FillSceneryChunk(const SceneryChunk& chunk);
 
 } // namespace content
