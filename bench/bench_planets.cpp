@@ -1,7 +1,8 @@
 // Every race scene in a 540x960 window: load time from the request to the end of the first frame, the
 // median and 95th-percentile frame while the player rides on autopilot, and the process's peak memory.
 // Each planet runs in a process of its own, so its peak memory is its own. Run it under xvfb-run:
-//   xvfb-run -a -s "-screen 0 1280x1024x24" build/release/bench/bench_planets [frames]
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/release/bench/bench_planets [frames] [planet]
+// With a planet (0-9, the menu's order) only that one runs, in this process: handy under a profiler.
 // Without a display it measures the loads headless and says so.
 #include "content/Content.h"
 #include "content/world/PlanetLook.h"
@@ -14,6 +15,7 @@
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/Renderer.h"
 
+#include <dirent.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,16 +23,73 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 
 namespace {
 
+// CPU time per thread kind: this thread's, the GL driver thread's and the rasterizer threads' together.
+struct ThreadCpu {
+    double mainMs = 0, driverMs = 0, rasterMs = 0;
+};
+
+ThreadCpu ReadThreadCpu()
+{
+    ThreadCpu t;
+    const double tick = 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+    const std::string self = std::to_string(getpid());
+    DIR* dir = opendir("/proc/self/task");
+    if (!dir)
+        return t;
+    while (dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        std::ifstream in(std::string("/proc/self/task/") + entry->d_name + "/stat");
+        std::string line;
+        std::getline(in, line);
+        // pid (comm) state ... utime stime are fields 14 and 15; comm may hold spaces.
+        const size_t open = line.find('('), close = line.rfind(')');
+        if (open == std::string::npos || close == std::string::npos)
+            continue;
+        const std::string comm = line.substr(open + 1, close - open - 1);
+        std::istringstream rest(line.substr(close + 2));
+        std::string field;
+        unsigned long long utime = 0, stime = 0;
+        for (int i = 3; i <= 15 && rest >> field; ++i) {
+            if (i == 14)
+                utime = std::stoull(field);
+            if (i == 15)
+                stime = std::stoull(field);
+        }
+        const double ms = static_cast<double>(utime + stime) * tick;
+        if (entry->d_name == self)
+            t.mainMs += ms;
+        else if (comm.rfind("llvmpipe", 0) == 0)
+            t.rasterMs += ms;
+        else if (comm.find(":gl") != std::string::npos)
+            t.driverMs += ms;
+    }
+    closedir(dir);
+    return t;
+}
+
 struct Result {
-    double loadMs = 0, medianMs = 0, p95Ms = 0, rssMb = 0;
+    double loadMs = 0, medianMs = 0, p95Ms = 0, rssMb = 0, cpuMs = 0;
+    ThreadCpu perFrame;
     int triangles = 0, drawCalls = 0;
     bool windowed = false;
 };
+
+// CPU time of the whole process (every driver thread too), in milliseconds.
+double ProcessCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
 
 Result RunPlanet(int planet, int frames)
 {
@@ -64,8 +123,15 @@ Result RunPlanet(int planet, int frames)
         for (int i = 0; i < 30; ++i) // past shader compiles and first uploads
             window.RunFrame();
         window.frameStats().Clear();
+        const double cpuStart = ProcessCpuMs();
+        const ThreadCpu threadsStart = ReadThreadCpu();
         for (int i = 0; i < frames; ++i)
             window.RunFrame();
+        r.cpuMs = (ProcessCpuMs() - cpuStart) / frames;
+        const ThreadCpu threadsEnd = ReadThreadCpu();
+        r.perFrame.mainMs = (threadsEnd.mainMs - threadsStart.mainMs) / frames;
+        r.perFrame.driverMs = (threadsEnd.driverMs - threadsStart.driverMs) / frames;
+        r.perFrame.rasterMs = (threadsEnd.rasterMs - threadsStart.rasterMs) / frames;
         r.medianMs = window.frameStats().MedianMs();
         r.p95Ms = window.frameStats().Percentile95Ms();
         r.triangles = engine::Renderer::Get().stats().triangles;
@@ -85,9 +151,20 @@ Result RunPlanet(int planet, int frames)
 int main(int argc, char** argv)
 {
     const int frames = argc > 1 ? std::max(60, std::atoi(argv[1])) : 900;
-    std::printf("%-10s %8s %10s %8s %8s %8s %6s\n", "planet", "load_ms", "median_ms", "p95_ms", "rss_mb", "tris", "draws");
+    int only = -1;
+    if (argc > 2) {
+        only = std::atoi(argv[2]);
+        if (only < 0 || only > 9) {
+            std::fprintf(stderr, "planet must be 0-9, got '%s'\n", argv[2]);
+            return 2;
+        }
+    }
+    std::printf("%-10s %8s %10s %8s %8s %8s %6s %8s %8s %8s %8s\n", "planet", "load_ms", "median_ms", "p95_ms", "rss_mb",
+                "tris", "draws", "cpu_ms", "main_ms", "gl_ms", "rast_ms");
     std::fflush(stdout); // before the children copy the buffer
     for (int p = 0; p < 10; ++p) {
+        if (only >= 0 && p != only)
+            continue;
         int pipeFd[2];
         if (pipe(pipeFd) != 0)
             return 1;
@@ -111,8 +188,9 @@ int main(int argc, char** argv)
             continue;
         }
         if (r.windowed)
-            std::printf("%-10s %8.1f %10.2f %8.2f %8.1f %8d %6d\n", name.c_str(), r.loadMs, r.medianMs, r.p95Ms, r.rssMb,
-                        r.triangles, r.drawCalls);
+            std::printf("%-10s %8.1f %10.2f %8.2f %8.1f %8d %6d %8.1f %8.2f %8.2f %8.1f\n", name.c_str(), r.loadMs,
+                        r.medianMs, r.p95Ms, r.rssMb, r.triangles, r.drawCalls, r.cpuMs, r.perFrame.mainMs,
+                        r.perFrame.driverMs, r.perFrame.rasterMs);
         else
             std::printf("%-10s %8.1f %10s %8s %8.1f   (no window: headless load only)\n", name.c_str(), r.loadMs, "-", "-",
                         r.rssMb);

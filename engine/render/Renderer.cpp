@@ -17,6 +17,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Shaders.h"
+#include "engine/render/SkyDome.h"
 #include "engine/ui/UiSystem.h"
 
 #include <epoxy/gl.h>
@@ -132,8 +133,9 @@ bool Renderer::InitGraphics(bool useGles, std::string& error)
     struct Want {
         const char* name;
         Program* out;
-    } wants[] = {{"lit", &g->lit}, {"sky", &g->sky}, {"vignette", &g->vignette}, {"particle", &g->particle},
-                 {"ui", &g->ui}};
+    } wants[] = {{"lit", &g->lit},           {"litSmooth", &g->litSmooth}, {"sky", &g->sky},
+                 {"vignette", &g->vignette}, {"particle", &g->particle},   {"ui", &g->ui},
+                 {"uiSolid", &g->uiSolid}};
     for (auto& w : wants)
         if (!BuildProgram(Shaders::Get(w.name), useGles, *w.out, error)) {
             g->Release();
@@ -151,6 +153,18 @@ bool Renderer::InitGraphics(bool useGles, std::string& error)
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, pstride, reinterpret_cast<void*>(3 * sizeof(float)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, pstride, reinterpret_cast<void*>(7 * sizeof(float)));
+
+    glGenVertexArrays(1, &g->skyVao);
+    glGenBuffers(1, &g->skyVbo);
+    glGenBuffers(1, &g->skyEbo);
+    glBindVertexArray(g->skyVao);
+    glBindBuffer(GL_ARRAY_BUFFER, g->skyVbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->skyEbo);
+    const GLsizei sstride = SkyDome::kFloatsPerVertex * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sstride, reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sstride, reinterpret_cast<void*>(3 * sizeof(float)));
 
     glGenVertexArrays(1, &g->uiVao);
     glGenBuffers(1, &g->uiVbo);

@@ -80,6 +80,21 @@ void BuildParticleQuads(const ParticleSystem& ps, const Vector3& camPos, const V
     }
 }
 
+// The vignette ring's vertex count: 32 segments around, 13 rings out (six vertices a cell).
+constexpr GLsizei kVignetteVertices = 32 * 13 * 6;
+
+// Which way the cross product of a surface's screen-space derivatives points for this camera: +1 when
+// it faces the camera, -1 when it faces away. The side is the same for every pixel and surface, so
+// the flat-shading normal is turned with this instead of a per-pixel test.
+float FaceSign(const Matrix4x4& viewProj, const Vector3& camPos)
+{
+    const Matrix4x4 inverse = viewProj.inverse();
+    auto ray = [&](float x, float y) { return inverse.MultiplyPoint({x, y, 1.0f}) - camPos; };
+    const Vector3 d = ray(0, 0);
+    const Vector3 dx = ray(0.01f, 0) - d, dy = ray(0, 0.01f) - d;
+    return Vector3::Dot(Vector3::Cross(dx, dy), d) > 0.0f ? -1.0f : 1.0f;
+}
+
 // CPU time of the calling thread, in milliseconds.
 double ThreadCpuMs()
 {
@@ -158,12 +173,11 @@ void Renderer::Render()
         }
     }
 
+    // Textured batches (the font) and plain ones take different programs; the matrix goes to each
+    // program the first time it is used for a list.
     auto drawUiList = [&](const UiDrawList& list, const Matrix4x4& matrix) {
         if (list.vertices.empty() || list.indices.empty())
             return;
-        glUseProgram(g.ui.id);
-        SetMatrix(g.ui, "uMatrix", matrix);
-        glUniform1i(g.ui.Loc("uTexture"), 0);
         glBindVertexArray(g.uiVao);
         glBindBuffer(GL_ARRAY_BUFFER, g.uiVbo);
         auto vbytes = static_cast<GLsizeiptr>(list.vertices.size() * sizeof(UiVertex));
@@ -179,12 +193,27 @@ void Renderer::Render()
         }
         glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, ibytes, list.indices.data());
         glActiveTexture(GL_TEXTURE0);
+        bool texturedReady = false, solidReady = false;
+        int bound = -1; // 0 plain, 1 font
         for (const UiDrawBatch& b : list.batches) {
             if (b.indexCount == 0 || b.firstIndex + b.indexCount > list.indices.size())
                 continue;
-            bool font = b.texture == 1;
-            glBindTexture(GL_TEXTURE_2D, font ? g.fontTexture : g.whiteTexture);
-            glUniform1i(g.ui.Loc("uAlphaTexture"), font ? 1 : 0);
+            const bool font = b.texture == 1;
+            if (font != (bound == 1) || bound < 0) {
+                bound = font ? 1 : 0;
+                Program& p = font ? g.ui : g.uiSolid;
+                glUseProgram(p.id);
+                bool& ready = font ? texturedReady : solidReady;
+                if (!ready) {
+                    ready = true;
+                    SetMatrix(p, "uMatrix", matrix);
+                    if (font) {
+                        glUniform1i(p.Loc("uTexture"), 0);
+                        glUniform1i(p.Loc("uAlphaTexture"), 1);
+                        glBindTexture(GL_TEXTURE_2D, g.fontTexture);
+                    }
+                }
+            }
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
                            reinterpret_cast<void*>(static_cast<std::uintptr_t>(b.firstIndex) * sizeof(std::uint32_t)));
             ++s.drawCalls;
@@ -224,26 +253,6 @@ void Renderer::Render()
         case CameraClearFlags::Nothing:
             break;
         }
-        if (drawSky) {
-            const SkyMaterial& sky = *settings.skybox;
-            glDisable(GL_DEPTH_TEST);
-            glDisable(GL_CULL_FACE);
-            glDepthMask(GL_FALSE);
-            glUseProgram(g.sky.id);
-            SetMatrix(g.sky, "uInverseViewProj", viewProj.inverse());
-            SetVec3(g.sky, "uCameraPos", camPos.x, camPos.y, camPos.z);
-            SetColor3(g.sky, "uTop", sky.topColor);
-            SetColor3(g.sky, "uHorizon", sky.horizonColor);
-            SetColor3(g.sky, "uBottom", sky.bottomColor);
-            glUniform1f(g.sky.Loc("uExponent"), std::max(sky.exponent, 0.01f));
-            glBindVertexArray(g.emptyVao);
-            glDrawArrays(GL_TRIANGLES, 0, 3);
-            ++s.drawCalls;
-            glEnable(GL_DEPTH_TEST);
-            glEnable(GL_CULL_FACE);
-            glDepthMask(GL_TRUE);
-        }
-
         auto cullStart = clock::now();
         Cull(*cam, visibleScratch, s);
         s.cullMs += std::chrono::duration<double, std::milli>(clock::now() - cullStart).count();
@@ -263,16 +272,29 @@ void Renderer::Render()
             return (a->cachedBounds.center - camPos).sqrMagnitude() > (b->cachedBounds.center - camPos).sqrMagnitude();
         });
 
-        Program& lit = g.lit;
-        glUseProgram(lit.id);
-        SetMatrix(lit, "uViewProj", viewProj);
-        SetVec3(lit, "uSunDirection", sun.direction.x, sun.direction.y, sun.direction.z);
-        SetColor3(lit, "uSunColor", sun.color);
-        SetColor3(lit, "uAmbient", settings.ambientLight);
-        SetVec3(lit, "uCameraPos", camPos.x, camPos.y, camPos.z);
-        SetColor3(lit, "uFogColor", settings.fogColor);
+        // The camera's uniforms go to both lit programs; a mesh's own only when they change.
         const Vector4 mover = settings.GetGlobalVector("_PositionMoving");
-        glUniform4f(lit.Loc("_PositionMoving"), mover.x, mover.y, mover.z, mover.w);
+        const float faceSign = FaceSign(viewProj, camPos);
+        struct LitState {
+            Program* program;
+            Color color{-1, -1, -1, -1};
+            int unlit = -1;
+            float bendRadius = -1, bendStrength = -1, fogOn = -1;
+        };
+        LitState litStates[2] = {{&g.lit}, {&g.litSmooth}};
+        for (LitState& ls : litStates) {
+            Program& p = *ls.program;
+            glUseProgram(p.id);
+            SetMatrix(p, "uViewProj", viewProj);
+            SetVec3(p, "uSunDirection", sun.direction.x, sun.direction.y, sun.direction.z);
+            SetColor3(p, "uSunColor", sun.color);
+            SetColor3(p, "uAmbient", settings.ambientLight);
+            SetVec3(p, "uCameraPos", camPos.x, camPos.y, camPos.z);
+            SetColor3(p, "uFogColor", settings.fogColor);
+            glUniform4f(p.Loc("_PositionMoving"), mover.x, mover.y, mover.z, mover.w);
+            glUniform1f(p.Loc("uFaceSign"), faceSign);
+        }
+        LitState* current = nullptr;
         bool cullOn = true;
         auto drawOne = [&](MeshRenderer* r) {
             const MeshPtr& mesh = r->meshFilter()->mesh;
@@ -282,15 +304,37 @@ void Renderer::Render()
             static const Material plain;
             const Material& mat = r->material ? *r->material : plain;
             const Matrix4x4& model = r->cachedMatrix;
-            glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(ToGlm(model))));
+            const bool smooth = mat.shading == Shading::Smooth;
+            LitState& ls = litStates[smooth ? 1 : 0];
+            Program& lit = *ls.program;
+            if (current != &ls) {
+                current = &ls;
+                glUseProgram(lit.id);
+            }
             SetMatrix(lit, "uModel", model);
-            glUniformMatrix3fv(lit.Loc("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
-            glUniform4f(lit.Loc("uColor"), mat.color.r, mat.color.g, mat.color.b, mat.color.a);
-            glUniform1i(lit.Loc("uFlat"), mat.shading == Shading::Flat ? 1 : 0);
-            glUniform1i(lit.Loc("uUnlit"), mat.unlit ? 1 : 0);
-            glUniform2f(lit.Loc("uBend"), mat.bendRadius, mat.bendStrength);
-            glUniform3f(lit.Loc("uFog"), settings.fogStartDistance, settings.fogEndDistance,
-                        settings.fog && mat.receiveFog ? 1.0f : 0.0f);
+            if (smooth) {
+                glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(ToGlm(model))));
+                glUniformMatrix3fv(lit.Loc("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
+            }
+            if (!(mat.color == ls.color)) {
+                ls.color = mat.color;
+                glUniform4f(lit.Loc("uColor"), mat.color.r, mat.color.g, mat.color.b, mat.color.a);
+            }
+            const int unlit = mat.unlit ? 1 : 0;
+            if (unlit != ls.unlit) {
+                ls.unlit = unlit;
+                glUniform1i(lit.Loc("uUnlit"), unlit);
+            }
+            if (mat.bendRadius != ls.bendRadius || mat.bendStrength != ls.bendStrength) {
+                ls.bendRadius = mat.bendRadius;
+                ls.bendStrength = mat.bendStrength;
+                glUniform2f(lit.Loc("uBend"), mat.bendRadius, mat.bendStrength);
+            }
+            const float fogOn = settings.fog && mat.receiveFog ? 1.0f : 0.0f;
+            if (fogOn != ls.fogOn) {
+                ls.fogOn = fogOn;
+                glUniform3f(lit.Loc("uFog"), settings.fogStartDistance, settings.fogEndDistance, fogOn);
+            }
             if (mat.doubleSided == cullOn) {
                 cullOn = !mat.doubleSided;
                 if (cullOn)
@@ -307,6 +351,20 @@ void Renderer::Render()
         };
         for (auto& [d, r] : opaque)
             drawOne(r);
+        // The sky after the opaque meshes: its pixels behind them fail the depth test unshaded.
+        if (drawSky) {
+            g.PrepareSky(*settings.skybox);
+            glDisable(GL_CULL_FACE);
+            cullOn = false;
+            glDepthMask(GL_FALSE);
+            glUseProgram(g.sky.id);
+            SetMatrix(g.sky, "uViewProj", viewProj);
+            glBindVertexArray(g.skyVao);
+            glDrawElements(GL_TRIANGLES, g.skyIndexCount, GL_UNSIGNED_INT, nullptr);
+            ++s.drawCalls;
+            glDepthMask(GL_TRUE);
+            current = nullptr;
+        }
         if (!transparent.empty()) {
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -402,10 +460,10 @@ void Renderer::Render()
     if (strongest && amount > 0.0f) {
         glUseProgram(g.vignette.id);
         glUniform1f(g.vignette.Loc("uIntensity"), amount);
-        glUniform1f(g.vignette.Loc("uSmoothness"), Mathf::Clamp01(strongest->smoothness));
+        glUniform1f(g.vignette.Loc("uInner"), std::clamp(0.55f - Mathf::Clamp01(strongest->smoothness) * 0.5f, 0.0f, 0.99f));
         SetColor3(g.vignette, "uColor", strongest->color);
         glBindVertexArray(g.emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDrawArrays(GL_TRIANGLES, 0, kVignetteVertices);
         ++s.drawCalls;
     }
 

@@ -6,6 +6,8 @@
 #include "engine/math/Color.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SkyDome.h"
+#include "engine/render/SkyMaterial.h"
 
 #include <epoxy/gl.h>
 #include <glm/glm.hpp>
@@ -59,13 +61,18 @@ using rendergl::Program;
 
 struct Renderer::Gpu {
     bool gles = false;
-    Program lit, sky, vignette, particle, ui;
+    Program lit, litSmooth, sky, vignette, particle, ui, uiSolid;
     GLuint emptyVao = 0;
     GLuint particleVao = 0, particleVbo = 0;
     GLsizeiptr particleCapacity = 0;
     GLuint uiVao = 0, uiVbo = 0, uiEbo = 0;
     GLsizeiptr uiVboCapacity = 0, uiEboCapacity = 0;
     GLuint whiteTexture = 0, fontTexture = 0;
+    // The sky dome and the gradient its colours were baked from.
+    GLuint skyVao = 0, skyVbo = 0, skyEbo = 0;
+    GLsizei skyIndexCount = 0;
+    SkyMaterial skyBaked;
+    bool skyBuilt = false;
     std::uint64_t fontVersion = ~0ull;
     std::unordered_map<const Mesh*, GpuMesh> meshes;
     std::vector<float> scratch;
@@ -138,6 +145,27 @@ struct Renderer::Gpu {
         return &g;
     }
 
+    // Bakes the gradient into the dome again when the sky's colours or exponent changed.
+    void PrepareSky(const SkyMaterial& sky)
+    {
+        if (skyBuilt && sky.topColor == skyBaked.topColor && sky.horizonColor == skyBaked.horizonColor &&
+            sky.bottomColor == skyBaked.bottomColor && sky.exponent == skyBaked.exponent)
+            return;
+        std::vector<std::uint32_t> indices;
+        SkyDome::Build(sky, scratch, indices);
+        glBindVertexArray(skyVao);
+        glBindBuffer(GL_ARRAY_BUFFER, skyVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch.size() * sizeof(float)), scratch.data(),
+                     GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyEbo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                     indices.data(), GL_STATIC_DRAW);
+        glBindVertexArray(0);
+        skyIndexCount = static_cast<GLsizei>(indices.size());
+        skyBaked = sky;
+        skyBuilt = true;
+    }
+
     void FreeMesh(GpuMesh& g)
     {
         if (g.vao) {
@@ -165,15 +193,15 @@ struct Renderer::Gpu {
         for (auto& [mesh, g] : meshes)
             FreeMesh(g);
         meshes.clear();
-        for (Program* p : {&lit, &sky, &vignette, &particle, &ui})
+        for (Program* p : {&lit, &litSmooth, &sky, &vignette, &particle, &ui, &uiSolid})
             if (p->id) {
                 glDeleteProgram(p->id);
                 p->id = 0;
             }
-        GLuint vaos[] = {emptyVao, particleVao, uiVao};
-        glDeleteVertexArrays(3, vaos);
-        GLuint buffers[] = {particleVbo, uiVbo, uiEbo};
-        glDeleteBuffers(3, buffers);
+        GLuint vaos[] = {emptyVao, particleVao, uiVao, skyVao};
+        glDeleteVertexArrays(4, vaos);
+        GLuint buffers[] = {particleVbo, uiVbo, uiEbo, skyVbo, skyEbo};
+        glDeleteBuffers(5, buffers);
         GLuint textures[] = {whiteTexture, fontTexture};
         glDeleteTextures(2, textures);
     }

@@ -8,19 +8,18 @@ namespace engine {
 
 namespace {
 
-// Linear fog shared by the props and the particles: uFog is (start, end, on).
+// Linear fog shared by the props and the particles: uFog is (start, end, on). Worked out per vertex:
+// the fraction of the fog colour then only gets interpolated across the pixels.
 const char* kFog = R"(
-uniform vec3 uFogColor;
 uniform vec3 uFog;
-vec3 ApplyFog(vec3 rgb, float dist) {
-    if (uFog.z < 0.5) return rgb;
-    float f = clamp((uFog.y - dist) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-    return mix(uFogColor, rgb, f);
+float FogFactor(float dist) {
+    if (uFog.z < 0.5) return 1.0;
+    return clamp((uFog.y - dist) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
 }
 )";
 
-// Sun, ambient and linear fog; flat shading takes the face normal from the screen-space derivatives,
-// so shared vertices still give hard low-poly facets.
+// Sun, ambient and linear fog. Flat shading takes the face normal from the screen-space derivatives,
+// so shared vertices still give hard low-poly facets; the smooth program interpolates the mesh's normals.
 const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -30,9 +29,14 @@ uniform mat4 uViewProj;
 uniform mat3 uNormalMatrix;
 uniform vec4 _PositionMoving;
 uniform vec2 uBend;
+uniform vec4 uColor;
+uniform vec3 uCameraPos;
 out vec3 vWorldPos;
+#ifdef SMOOTH_SHADING
 out vec3 vNormal;
+#endif
 out vec4 vColor;
+out float vFog;
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     if (uBend.x > 0.0) {
@@ -44,87 +48,98 @@ void main() {
         if (d > 0.001) world.xz += away / d * push;
     }
     vWorldPos = world.xyz;
+#ifdef SMOOTH_SHADING
     vNormal = uNormalMatrix * aNormal;
-    vColor = aColor;
+#endif
+    vColor = aColor * uColor;
+    vFog = FogFactor(length(uCameraPos - world.xyz));
     gl_Position = uViewProj * world;
 }
 )";
 
+// uFaceSign turns the derivative normal towards the camera: its side depends only on the camera.
 const char* kLitFragment = R"(
 in vec3 vWorldPos;
+#ifdef SMOOTH_SHADING
 in vec3 vNormal;
+#endif
 in vec4 vColor;
-uniform vec4 uColor;
+in float vFog;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
-uniform int uFlat;
+uniform vec3 uFogColor;
 uniform int uUnlit;
-uniform vec3 uCameraPos;
+uniform float uFaceSign;
 layout(location = 0) out vec4 fragColor;
 void main() {
-    vec4 base = vColor * uColor;
-    vec3 rgb = base.rgb;
-    vec3 toCamera = uCameraPos - vWorldPos;
+    vec3 rgb = vColor.rgb;
     if (uUnlit == 0) {
-        vec3 n;
-        if (uFlat == 1) {
-            n = normalize(cross(dFdx(vWorldPos), dFdy(vWorldPos)));
-            if (dot(n, toCamera) < 0.0) n = -n;
-        } else {
-            n = normalize(vNormal);
-        }
+#ifdef SMOOTH_SHADING
+        vec3 n = normalize(vNormal);
+#else
+        vec3 n = normalize(cross(dFdx(vWorldPos), dFdy(vWorldPos))) * uFaceSign;
+#endif
         float diffuse = max(dot(n, -uSunDirection), 0.0);
-        rgb = base.rgb * (uAmbient + uSunColor * diffuse);
+        rgb *= uAmbient + uSunColor * diffuse;
     }
-    fragColor = vec4(ApplyFog(rgb, length(toCamera)), base.a);
+    fragColor = vec4(mix(uFogColor, rgb, vFog), vColor.a);
 }
 )";
 
-// A triangle over the whole screen; the sky takes the view ray of each pixel.
-const char* kFullScreenVertex = R"(
-out vec2 vNdc;
+// The sky dome: directions with their gradient colour, drawn at infinity (the far plane) so that
+// only pixels nothing else covered are shaded.
+const char* kSkyVertex = R"(
+layout(location = 0) in vec3 aDirection;
+layout(location = 1) in vec3 aColor;
+uniform mat4 uViewProj;
+out vec3 vColor;
 void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vNdc = p;
-    gl_Position = vec4(p, 0.0, 1.0);
+    vColor = aColor;
+    vec4 p = uViewProj * vec4(aDirection, 0.0);
+    gl_Position = p.xyww;
 }
 )";
 
 const char* kSkyFragment = R"(
-in vec2 vNdc;
-uniform mat4 uInverseViewProj;
-uniform vec3 uCameraPos;
-uniform vec3 uTop;
-uniform vec3 uHorizon;
-uniform vec3 uBottom;
-uniform float uExponent;
+in vec3 vColor;
 layout(location = 0) out vec4 fragColor;
 void main() {
-    vec4 far = uInverseViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - uCameraPos);
-    float e = dir.y;
-    vec3 rgb;
-    if (e >= 0.0)
-        rgb = mix(uHorizon, uTop, 1.0 - pow(1.0 - e, uExponent));
-    else
-        rgb = mix(uHorizon, uBottom, 1.0 - pow(1.0 + e, uExponent));
-    fragColor = vec4(rgb, 1.0);
+    fragColor = vec4(vColor, 1.0);
+}
+)";
+
+// The vignette as a ring from where the darkening starts out past the corners, made from the vertex
+// index alone: the clear middle of the screen is never touched, and the fade is worked out per vertex.
+// uInner is that start as a fraction of the centre-to-corner distance.
+const char* kVignetteVertex = R"(
+uniform float uInner;
+uniform float uIntensity;
+out float vDark;
+const int kSegments = 32;
+const float kSteps = 12.0;
+void main() {
+    int quad = gl_VertexID / 6;
+    int corner = gl_VertexID - quad * 6;
+    int segment = quad - (quad / kSegments) * kSegments;
+    int ring = quad / kSegments;
+    int ds = (corner == 1 || corner == 3 || corner == 4) ? 1 : 0;
+    int dr = (corner == 2 || corner == 4 || corner == 5) ? 1 : 0;
+    // The last ring lies past the corners, so the polygon covers them whole.
+    float t = float(ring + dr) / kSteps;
+    float angle = float(segment + ds) * (6.28318530718 / float(kSegments));
+    float r = mix(uInner, 1.0, t) * 1.41421356;
+    vDark = uIntensity * smoothstep(0.0, 1.0, t);
+    gl_Position = vec4(cos(angle) * r, sin(angle) * r, 0.0, 1.0);
 }
 )";
 
 const char* kVignetteFragment = R"(
-in vec2 vNdc;
-uniform float uIntensity;
-uniform float uSmoothness;
+in float vDark;
 uniform vec3 uColor;
 layout(location = 0) out vec4 fragColor;
 void main() {
-    // 0 at the centre, 1 in the corners.
-    float r = length(vNdc) * 0.70710678;
-    float inner = clamp(0.55 - uSmoothness * 0.5, 0.0, 0.99);
-    float dark = uIntensity * smoothstep(inner, 1.0, r);
-    fragColor = vec4(uColor, clamp(dark, 0.0, 1.0));
+    fragColor = vec4(uColor, clamp(vDark, 0.0, 1.0));
 }
 )";
 
@@ -133,23 +148,24 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aUv;
 uniform mat4 uViewProj;
-out vec3 vWorldPos;
+uniform vec3 uCameraPos;
 out vec4 vColor;
 out vec2 vUv;
+out float vFog;
 void main() {
-    vWorldPos = aPosition;
     vColor = aColor;
     vUv = aUv;
+    vFog = FogFactor(length(uCameraPos - aPosition));
     gl_Position = uViewProj * vec4(aPosition, 1.0);
 }
 )";
 
 const char* kParticleFragment = R"(
-in vec3 vWorldPos;
 in vec4 vColor;
 in vec2 vUv;
+in float vFog;
 uniform int uRound;
-uniform vec3 uCameraPos;
+uniform vec3 uFogColor;
 layout(location = 0) out vec4 fragColor;
 void main() {
     vec4 c = vColor;
@@ -158,7 +174,7 @@ void main() {
         c.a *= clamp(1.0 - dot(d, d), 0.0, 1.0);
     }
     if (c.a <= 0.003) discard;
-    c.rgb = ApplyFog(c.rgb, length(uCameraPos - vWorldPos));
+    c.rgb = mix(uFogColor, c.rgb, vFog);
     fragColor = c;
 }
 )";
@@ -191,18 +207,32 @@ void main() {
 }
 )";
 
+// Panels and bars without a texture: most of the interface's pixels, no texel fetched for them.
+const char* kUiSolidFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    fragColor = vColor;
+}
+)";
+
 } // namespace
 
 const std::vector<Shaders::Program>& Shaders::All()
 {
-    static const std::string litFragment = std::string(kFog) + kLitFragment;
-    static const std::string particleFragment = std::string(kFog) + kParticleFragment;
+    static const std::string litVertex = std::string(kFog) + kLitVertex;
+    static const std::string litSmoothVertex = std::string("#define SMOOTH_SHADING 1\n") + litVertex;
+    static const std::string litSmoothFragment = std::string("#define SMOOTH_SHADING 1\n") + kLitFragment;
+    static const std::string particleVertex = std::string(kFog) + kParticleVertex;
     static const std::vector<Program> programs = {
-        {"lit", kLitVertex, litFragment.c_str()},
-        {"sky", kFullScreenVertex, kSkyFragment},
-        {"vignette", kFullScreenVertex, kVignetteFragment},
-        {"particle", kParticleVertex, particleFragment.c_str()},
+        {"lit", litVertex.c_str(), kLitFragment},
+        {"litSmooth", litSmoothVertex.c_str(), litSmoothFragment.c_str()},
+        {"sky", kSkyVertex, kSkyFragment},
+        {"vignette", kVignetteVertex, kVignetteFragment},
+        {"particle", particleVertex.c_str(), kParticleFragment},
         {"ui", kUiVertex, kUiFragment},
+        {"uiSolid", kUiVertex, kUiSolidFragment},
     };
     return programs;
 }
