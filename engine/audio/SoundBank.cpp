@@ -131,58 +131,90 @@ AudioClipPtr SoundBank::MakeAmbientMusic()
     const int n = Frames(bar * bars);
     const int chords[4][3] = {{60, 64, 67}, {59, 62, 67}, {57, 60, 64}, {57, 60, 65}};
     const int bass[4] = {48, 43, 45, 41};
-    std::vector<float> stereo(static_cast<size_t>(n) * 2, 0.0f); // interleaved left, right
-    const WaveTable soft({1.0f, 0.3f}), bright({1.0f, 0.3f, 0.2f});
+    struct Note {
+        float start, length, hz, gain, attack, release, pan;
+        bool bright;
+        bool SoundsLike(const Note& o) const
+        {
+            return length == o.length && hz == o.hz && attack == o.attack && release == o.release && bright == o.bright;
+        }
+    };
+    std::vector<Note> score;
+    for (int b = 0; b < bars; ++b) {
+        float t0 = bar * static_cast<float>(b);
+        for (int k = 0; k < 3; ++k)
+            score.push_back({t0, bar, NoteHz(chords[b][k]), 0.12f, 0.4f, 1.0f, (static_cast<float>(k) - 1.0f) * 0.3f, false});
+        score.push_back({t0, bar * 0.9f, NoteHz(bass[b]), 0.2f, 0.05f, 0.6f, 0.0f, false});
+        // Eighth-note arpeggio up and down the chord, an octave up.
+        const int pattern[8] = {0, 1, 2, 1, 0, 1, 2, 1};
+        for (int e = 0; e < 8; ++e)
+            score.push_back({t0 + beat * 0.5f * static_cast<float>(e), beat * 0.4f, NoteHz(chords[b][pattern[e]] + 12),
+                             0.07f, 0.005f, 0.3f, e % 2 ? 0.4f : -0.4f, true});
+    }
 
-    // Adds a note; what rings past the end wraps to the start so the loop is seamless. The decays are
-    // fixed factors per frame, the same curves as exp of the time at a fraction of the cost.
-    auto note = [&](float start, float length, float hz, float gain, float attack, float release, float pan,
-                    bool isBright) {
-        const WaveTable& wave = isBright ? bright : soft;
-        const int total = Frames(length + release);
-        const int attackEnd = std::min(total, Frames(attack) + 1);
-        int releaseFrom = std::min(total, std::max(0, Frames(length) - 1));
-        while (releaseFrom < total && Seconds(releaseFrom) <= length)
+    const WaveTable soft({1.0f, 0.3f}), bright({1.0f, 0.3f, 0.2f});
+    // One note at unit gain. The decays are fixed factors per frame, the same curves as exp of the time at a
+    // fraction of the cost.
+    auto render = [&](const Note& note, std::vector<float>& voice) {
+        const WaveTable& wave = note.bright ? bright : soft;
+        const int total = Frames(note.length + note.release);
+        const int attackEnd = std::min(total, Frames(note.attack) + 1);
+        int releaseFrom = std::min(total, std::max(0, Frames(note.length) - 1));
+        while (releaseFrom < total && Seconds(releaseFrom) <= note.length)
             ++releaseFrom;
-        const double shineFall = isBright ? std::exp(-3.0 / kRate) : 1.0;
-        const double releaseFall = std::exp(-5.0 / (static_cast<double>(release) * kRate));
-        const float ramp = 1.0f / (attack * static_cast<float>(kRate));
-        const float leftGain = gain * (1.0f - pan), rightGain = gain * (1.0f + pan);
-        const auto phaseStep = static_cast<std::uint32_t>(std::llround(static_cast<double>(hz) / kRate * 4294967296.0));
+        const double shineFall = note.bright ? std::exp(-3.0 / kRate) : 1.0;
+        const double releaseFall = std::exp(-5.0 / (static_cast<double>(note.release) * kRate));
+        const float ramp = 1.0f / (note.attack * static_cast<float>(kRate));
+        const auto phaseStep = static_cast<std::uint32_t>(std::llround(static_cast<double>(note.hz) / kRate * 4294967296.0));
         std::uint32_t phase = 0;
         double level = 1.0; // the release and the bright decay, without the attack
-        auto k = static_cast<size_t>(Frames(start) % n);
+        voice.resize(static_cast<size_t>(total));
         auto span = [&](int from, int to, double fall, bool rising) {
             for (int i = from; i < to; ++i) {
                 float env = static_cast<float>(level);
                 if (rising)
                     env *= std::min(1.0f, static_cast<float>(i) * ramp);
-                const float v = wave.At(phase) * env;
+                voice[static_cast<size_t>(i)] = wave.At(phase) * env;
                 phase += phaseStep;
                 level *= fall;
-                stereo[2 * k] += v * leftGain;
-                stereo[2 * k + 1] += v * rightGain;
-                if (++k == static_cast<size_t>(n))
-                    k = 0;
             }
         };
         span(0, std::min(attackEnd, releaseFrom), shineFall, true);
         span(std::min(attackEnd, releaseFrom), releaseFrom, shineFall, false);
         if (releaseFrom < total)
-            level *= std::exp(-static_cast<double>(Seconds(releaseFrom) - length) * 5.0 / release);
+            level *= std::exp(-static_cast<double>(Seconds(releaseFrom) - note.length) * 5.0 / note.release);
         span(releaseFrom, std::max(releaseFrom, attackEnd), shineFall * releaseFall, true);
         span(std::max(releaseFrom, attackEnd), total, shineFall * releaseFall, false);
     };
-    for (int b = 0; b < bars; ++b) {
-        float t0 = bar * static_cast<float>(b);
-        for (int k = 0; k < 3; ++k)
-            note(t0, bar, NoteHz(chords[b][k]), 0.12f, 0.4f, 1.0f, (static_cast<float>(k) - 1.0f) * 0.3f, false);
-        note(t0, bar * 0.9f, NoteHz(bass[b]), 0.2f, 0.05f, 0.6f, 0.0f, false);
-        // Eighth-note arpeggio up and down the chord, an octave up.
-        const int pattern[8] = {0, 1, 2, 1, 0, 1, 2, 1};
-        for (int e = 0; e < 8; ++e)
-            note(t0 + beat * 0.5f * static_cast<float>(e), beat * 0.4f, NoteHz(chords[b][pattern[e]] + 12), 0.07f,
-                 0.005f, 0.3f, e % 2 ? 0.4f : -0.4f, true);
+
+    // Every note that sounds alike (the chords share pitches, the arpeggio repeats) is rendered once and
+    // mixed in at each of its places; what rings past the end wraps to the start so the loop is seamless.
+    std::vector<float> stereo(static_cast<size_t>(n) * 2, 0.0f); // interleaved left, right
+    std::vector<float> voice;
+    std::vector<bool> mixed(score.size(), false);
+    for (size_t a = 0; a < score.size(); ++a) {
+        if (mixed[a])
+            continue;
+        render(score[a], voice);
+        for (size_t b = a; b < score.size(); ++b) {
+            const Note& note = score[b];
+            if (mixed[b] || !note.SoundsLike(score[a]))
+                continue;
+            mixed[b] = true;
+            const float leftGain = note.gain * (1.0f - note.pan), rightGain = note.gain * (1.0f + note.pan);
+            const auto at = static_cast<size_t>(Frames(note.start) % n);
+            const size_t before = std::min(voice.size(), static_cast<size_t>(n) - at); // frames before the wrap
+            auto mix = [&](size_t to, size_t from, size_t count) {
+                float* out = stereo.data() + 2 * to;
+                const float* in = voice.data() + from;
+                for (size_t i = 0; i < count; ++i) {
+                    out[2 * i] += in[i] * leftGain;
+                    out[2 * i + 1] += in[i] * rightGain;
+                }
+            };
+            mix(at, 0, before);
+            mix(0, before, voice.size() - before);
+        }
     }
     Normalise(stereo, 0.5f);
     return std::make_shared<AudioClip>("Music", kRate, 2, std::move(stereo));

@@ -16,6 +16,22 @@ using namespace engine;
 
 namespace {
 
+// Strength of one frequency in a stretch of one channel of a clip (Hann-windowed Goertzel).
+double ToneLevel(const AudioClip& clip, int channel, float from, float to, double hz)
+{
+    const int a = static_cast<int>(from * static_cast<float>(clip.frequency()));
+    const int b = static_cast<int>(to * static_cast<float>(clip.frequency()));
+    const double w = 2.0 * 3.14159265358979 * hz / clip.frequency();
+    double s1 = 0.0, s2 = 0.0;
+    for (int i = a; i < b; ++i) {
+        const double hann = 0.5 - 0.5 * std::cos(2.0 * 3.14159265358979 * (i - a) / (b - a));
+        const double s0 = clip.Sample(i, channel) * hann + 2.0 * std::cos(w) * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    return std::sqrt(s1 * s1 + s2 * s2 - 2.0 * std::cos(w) * s1 * s2) / (b - a);
+}
+
 float Peak(const std::vector<float>& s)
 {
     float p = 0.0f;
@@ -183,4 +199,29 @@ TEST(SoundBank, TheLoopsRunOnWithoutAClick)
     EXPECT_GT(music->length(), 8.0f);
 }
 
+TEST(SoundBank, TheMusicPlaysItsChordsInTune)
+{
+    AudioClipPtr music = SoundBank::MakeAmbientMusic();
+    const float bar = 4.0f * 60.0f / 84.0f;
+    auto hz = [](int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); };
+    // Late in each bar, once the chord before has rung out: its own notes loud, the semitones between quiet.
+    struct Chord {
+        int bar;
+        std::vector<int> in, out;
+    };
+    for (const Chord& c : {Chord{0, {60, 64, 67, 48}, {61, 63, 66, 49}}, Chord{1, {59, 62, 67, 43}, {60, 63, 66}},
+                           Chord{2, {57, 60, 64, 45}, {58, 61, 63}}, Chord{3, {57, 60, 65, 41}, {58, 62, 64}}}) {
+        const float from = bar * (static_cast<float>(c.bar) + 0.4f), to = bar * (static_cast<float>(c.bar) + 1.0f);
+        double quietest = 1e9, loudest = 0.0;
+        for (int channel = 0; channel < 2; ++channel) {
+            for (int note : c.in)
+                quietest = std::min(quietest, ToneLevel(*music, channel, from, to, hz(note)));
+            for (int note : c.out)
+                loudest = std::max(loudest, ToneLevel(*music, channel, from, to, hz(note)));
+        }
+        EXPECT_GT(quietest, 10.0 * loudest) << "bar " << c.bar;
+    }
+}
+
 } // namespace
+
