@@ -425,16 +425,9 @@ std::vector<SceneryChunk> BuildSceneryChunks(const TrackLayout& layout, float z0
         for (size_t i = 0; i < cells.size(); ++i) {
             if (cells[i].empty())
                 continue;
-            SceneryChunk chunk{std::make_shared<Mesh>(), 0.0f, c0 - z0, c1 - z0, nullptr};
+            SceneryChunk chunk{std::make_shared<Mesh>(), i == 1 ? kGroundDetailDistance : 0.0f, c0 - z0, c1 - z0,
+                               std::make_shared<SceneryProps>(SceneryProps{shared, std::move(cells[i]), false})};
             chunk.mesh->name = "Scenery";
-            if (i == 1) {
-                // Seen only from close by: stamped when the camera comes near.
-                chunk.cullDistance = kGroundDetailDistance;
-                chunk.waiting = std::make_shared<SceneryProps>(SceneryProps{shared, std::move(cells[i]), false});
-            } else {
-                StampAll(*chunk.mesh, cells[i]);
-                chunk.mesh->RecalculateBounds();
-            }
             chunks.push_back(std::move(chunk));
         }
     }

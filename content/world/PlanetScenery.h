@@ -20,12 +20,10 @@ struct SceneryChunk {
     engine::MeshPtr mesh;
     float cullDistance = 0.0f; // the small things on the riding surface vanish early, the tall ones at the fog
     float z0 = 0.0f, z1 = 0.0f; // the stretch of the piece it covers, along the piece's own z
-    // The small things on the riding surface wait here until FillSceneryChunk stamps them into the mesh,
-    // shared by every copy of the chunk; null for chunks built whole.
+    // The props wait here until FillSceneryChunk stamps them into the mesh, shared by every copy of the chunk.
     std::shared_ptr<SceneryProps> waiting;
 };
-// The chunks of a piece from z0 to z1. The ground detail (the chunks with a cull distance) comes with an
-// empty mesh and its props waiting.
+// The chunks of a piece from z0 to z1, each with an empty mesh and its props waiting.
 std::vector<SceneryChunk> BuildSceneryChunks(const TrackLayout& layout, float z0, float z1, const PlanetLook& look);
 // Stamps a chunk's waiting props into its mesh, once however often it is called; false when nothing waited.
 bool FillSceneryChunk(const SceneryChunk& chunk);

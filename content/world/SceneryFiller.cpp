@@ -18,8 +18,9 @@ void SceneryFiller::LateUpdate()
     bool filledAhead = false;
     for (auto it = chunks.begin(); it != chunks.end();) {
         const float away = std::max({it->z0 - eyeZ, 0.0f, eyeZ - it->z1});
-        const bool inReach = away <= it->cullDistance;
-        if (inReach || (!filledAhead && away <= it->cullDistance + lead)) {
+        const float reach = Reach(*it, camera->farClipPlane);
+        const bool inReach = away <= reach;
+        if (inReach || (!filledAhead && away <= reach + lead)) {
             filledAhead = filledAhead || !inReach;
             FillSceneryChunk(*it);
             it = chunks.erase(it);

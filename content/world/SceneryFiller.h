@@ -6,13 +6,22 @@
 
 namespace content {
 
-// Stamps a track piece's ground detail into its meshes as the camera comes near. Built whole, the detail
-// of every piece would sit in memory from the load on, though only a few chunks are ever in view.
+// Stamps a track piece's scenery into its meshes as the camera comes near. Built whole, the props of every
+// piece would sit in memory from the load on, though only the chunks ahead are ever in view.
 class SceneryFiller final : public engine::Behaviour {
 public:
     std::vector<SceneryChunk> chunks; // the piece's chunks whose props wait
-    // Chunks this far beyond their draw distance are filled ahead, one a frame; those within it at once.
+    // A chunk without a cull distance is drawn out to the far plane, and at the corners of the view a
+    // little beyond it: it is in reach this many far-plane distances away.
+    float farReach = 1.5f;
+    // Chunks this far beyond their reach are filled ahead, one a frame; those within it at once.
     float lead = 800.0f;
+
+    // How far along the track the chunk can be seen from.
+    float Reach(const SceneryChunk& chunk, float farClipPlane) const
+    {
+        return chunk.cullDistance > 0.0f ? chunk.cullDistance : farReach * farClipPlane;
+    }
 
     void LateUpdate() override;
 };

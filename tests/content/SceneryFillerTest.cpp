@@ -24,12 +24,10 @@ protected:
         const content::TrackLayout& layout = content::GreenTrackLayout();
         z0 = layout.pieceZ[1];
         chunks = content::BuildSceneryChunks(layout, z0, layout.pieceZ[2], content::LookOf(LevelType::forestLevel));
-        for (const SceneryChunk& c : chunks)
-            if (c.waiting)
-                detail.push_back(c);
         auto& cameraObject = GameObject::Create("Main Camera");
         cameraObject.tag = "MainCamera";
         camera = &cameraObject.AddComponent<engine::Camera>();
+        camera->farClipPlane = 2000.0f; // shorter than a piece, so some side chunks are out of sight
     }
 
     // A piece standing where the race puts it, its waiting chunks on a filler.
@@ -38,63 +36,63 @@ protected:
         auto& piece = GameObject::Create("Piece");
         piece.transform().SetPosition({0, -300, z0});
         auto& filler = piece.AddComponent<content::SceneryFiller>();
-        filler.chunks = detail;
+        filler.chunks = chunks;
         return filler;
     }
 
     void CameraAt(float pieceZ) { camera->transform().SetPosition({0, -250, z0 + pieceZ}); }
 
     static float Away(const SceneryChunk& c, float pieceZ) { return std::max({c.z0 - pieceZ, 0.0f, pieceZ - c.z1}); }
+    // As far as the renderer could draw the chunk from: its cull distance, or else the far plane.
+    float Sight(const SceneryChunk& c) const { return c.cullDistance > 0.0f ? c.cullDistance : camera->farClipPlane; }
 
     float z0 = 0.0f;
-    std::vector<SceneryChunk> chunks, detail;
+    std::vector<SceneryChunk> chunks;
     engine::Camera* camera = nullptr;
 };
 
-TEST_F(SceneryFillerTest, OnlyTheGroundDetailWaitsAndItsMeshesStartEmpty)
+TEST_F(SceneryFillerTest, EveryChunkStartsEmptyWithItsPropsWaiting)
 {
-    ASSERT_GT(detail.size(), 4u);
-    ASSERT_GT(chunks.size(), detail.size());
+    size_t detail = 0;
     for (const SceneryChunk& c : chunks) {
         EXPECT_LT(c.z0, c.z1);
-        if (c.waiting) {
-            EXPECT_GT(c.cullDistance, 0.0f);
-            EXPECT_EQ(c.mesh->triangleCount(), 0);
-        } else {
-            EXPECT_GT(c.mesh->triangleCount(), 0);
-        }
+        ASSERT_TRUE(c.waiting);
+        EXPECT_EQ(c.mesh->triangleCount(), 0);
+        detail += c.cullDistance > 0.0f ? 1 : 0;
     }
+    EXPECT_GT(detail, 4u);
+    EXPECT_GT(chunks.size(), detail); // the tall props along the sides have chunks of their own
 }
 
 TEST_F(SceneryFillerTest, ChunksFillBeforeTheCameraCanSeeThemAndFarOnesWait)
 {
     content::SceneryFiller& filler = Piece();
-    // Dropped mid-piece, as a respawn does: everything within draw distance on both sides at once.
-    const float mid = 0.5f * (detail.front().z0 + detail.back().z1);
+    // Dropped mid-piece, as a respawn does: everything within sight on both sides at once.
+    const float mid = 0.5f * (chunks.front().z0 + chunks.back().z1);
     CameraAt(mid);
     Frames(1);
     size_t waiting = 0;
-    for (const SceneryChunk& c : detail) {
+    for (const SceneryChunk& c : chunks) {
         const float away = Away(c, mid);
-        if (away <= c.cullDistance) {
+        if (away <= Sight(c)) {
             EXPECT_GT(c.mesh->triangleCount(), 0) << "chunk at " << c.z0;
-        } else if (away > c.cullDistance + filler.lead) {
+        } else if (away > filler.Reach(c, camera->farClipPlane) + filler.lead) {
             EXPECT_EQ(c.mesh->triangleCount(), 0) << "chunk at " << c.z0;
             ++waiting;
         }
     }
-    EXPECT_GT(waiting, 2u);
-    // Riding on at race speed: every chunk within its draw distance holds its props.
-    const float end = detail.back().z1;
+    EXPECT_GT(waiting, 4u);
+    // Riding on at race speed: every chunk within sight holds its props.
+    const float end = chunks.back().z1;
     for (float z = mid; z < end; z += 450.0f / 60.0f) {
         CameraAt(z);
         Frames(1);
-        for (const SceneryChunk& c : detail)
-            if (Away(c, z) <= c.cullDistance + 100.0f) {
+        for (const SceneryChunk& c : chunks)
+            if (Away(c, z) <= Sight(c) + 100.0f) {
                 ASSERT_GT(c.mesh->triangleCount(), 0) << "chunk at " << c.z0 << ", camera at " << z;
             }
     }
-    EXPECT_FALSE(filler.chunks.empty()); // the ones behind the drop point were never needed
+    EXPECT_FALSE(filler.chunks.empty()); // the ones far behind the drop point were never needed
 }
 
 TEST_F(SceneryFillerTest, AChunkIsStampedOnceThoughTheSceneIsBuiltAgain)
@@ -103,15 +101,17 @@ TEST_F(SceneryFillerTest, AChunkIsStampedOnceThoughTheSceneIsBuiltAgain)
     Piece();
     Frames(1);
     std::vector<int> counts;
-    for (const SceneryChunk& c : detail)
+    for (const SceneryChunk& c : chunks)
         counts.push_back(c.mesh->triangleCount());
     ASSERT_GT(counts.front(), 0);
     // A reload builds a second piece from the same cached chunks.
     Piece();
     Frames(1);
-    for (size_t i = 0; i < detail.size(); ++i)
-        EXPECT_EQ(detail[i].mesh->triangleCount(), counts[i]) << "chunk " << i;
-    EXPECT_FALSE(content::FillSceneryChunk(detail.front()));
+    for (size_t i = 0; i < chunks.size(); ++i)
+        if (counts[i] > 0) {
+            EXPECT_EQ(chunks[i].mesh->triangleCount(), counts[i]) << "chunk " << i;
+        }
+    EXPECT_FALSE(content::FillSceneryChunk(chunks.front()));
 }
 
 TEST_F(SceneryFillerTest, WithoutACameraNothingIsStamped)
@@ -120,7 +120,7 @@ TEST_F(SceneryFillerTest, WithoutACameraNothingIsStamped)
     Frames(1);
     Piece();
     Frames(2);
-    for (const SceneryChunk& c : detail)
+    for (const SceneryChunk& c : chunks)
         EXPECT_EQ(c.mesh->triangleCount(), 0);
 }
 
