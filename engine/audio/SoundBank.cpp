@@ -29,15 +29,43 @@ private:
     std::uint32_t state;
 };
 
-// One-pole low-pass.
+// One-pole low-pass; the coefficient is worked out again only when the cutoff moves.
 struct LowPass {
     float y = 0.0f;
+    float cutoff = -1.0f;
+    float a = 0.0f;
     float Step(float x, float cutoffHz)
     {
-        float a = 1.0f - std::exp(-kTwoPi * cutoffHz / static_cast<float>(kRate));
+        if (cutoffHz != cutoff) {
+            cutoff = cutoffHz;
+            a = 1.0f - std::exp(-kTwoPi * cutoffHz / static_cast<float>(kRate));
+        }
         y += (x - y) * a;
         return y;
     }
+};
+
+// A sine whose phase advances by a fixed step each frame: a unit vector turned by that angle.
+class Oscillator {
+public:
+    Oscillator(double step, double phase) : turnC(std::cos(step)), turnS(std::sin(step)), startC(std::cos(phase)), startS(std::sin(phase)) { Restart(); }
+    void Restart()
+    {
+        c = startC;
+        s = startS;
+    }
+    float Next()
+    {
+        const auto out = static_cast<float>(s);
+        const double nc = c * turnC - s * turnS;
+        s = s * turnC + c * turnS;
+        c = nc;
+        return out;
+    }
+
+private:
+    double turnC, turnS, startC, startS;
+    double c = 1.0, s = 0.0;
 };
 
 // One cycle of a sum of harmonics, read with linear interpolation at a 32-bit phase (a full turn is 2^32):
@@ -99,25 +127,27 @@ AudioClipPtr SoundBank::MakeWindNoise(float seconds)
     int fade = Frames(0.5f);
     Noise noise(0x5EED1u);
     LowPass low, lower;
-    std::vector<float> raw(static_cast<size_t>(n + fade));
+    // Gusts: whole cycles over the loop so the loop point matches.
+    const double cycle = 2.0 * 3.14159265358979323846 / (static_cast<double>(seconds) * kRate);
+    Oscillator slow(2.0 * cycle, 0.0), quick(5.0 * cycle, 1.3);
+    std::vector<float> out(static_cast<size_t>(n + fade));
     for (int i = 0; i < n + fade; ++i) {
-        float t = Seconds(i % n) / seconds;
-        // Gusts: whole cycles over the loop so the loop point matches.
-        float gust = 0.55f + 0.3f * std::sin(kTwoPi * 2.0f * t) + 0.15f * std::sin(kTwoPi * 5.0f * t + 1.3f);
+        if (i == n) { // the tail runs through the head's gusts again
+            slow.Restart();
+            quick.Restart();
+        }
+        float gust = 0.55f + 0.3f * slow.Next() + 0.15f * quick.Next();
         float x = noise.Next();
         float body = lower.Step(low.Step(x, 300.0f + 500.0f * gust), 900.0f);
-        raw[static_cast<size_t>(i)] = body * gust;
+        out[static_cast<size_t>(i)] = body * gust;
     }
     // Crossfade the tail over the head so the end runs into the start.
-    std::vector<float> out(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        float v = raw[static_cast<size_t>(i)];
-        if (i < fade) {
-            float w = static_cast<float>(i) / static_cast<float>(fade);
-            v = v * w + raw[static_cast<size_t>(n + i)] * (1.0f - w);
-        }
-        out[static_cast<size_t>(i)] = v;
+    for (int i = 0; i < fade; ++i) {
+        float w = static_cast<float>(i) / static_cast<float>(fade);
+        auto& v = out[static_cast<size_t>(i)];
+        v = v * w + out[static_cast<size_t>(n + i)] * (1.0f - w);
     }
+    out.resize(static_cast<size_t>(n));
     Normalise(out, 0.6f);
     return Mono("Wind", std::move(out));
 }
