@@ -80,6 +80,9 @@ void BuildParticleQuads(const ParticleSystem& ps, const Vector3& camPos, const V
     }
 }
 
+// Opaque triangles handed to the driver between flushes.
+constexpr int kTrianglesPerFlush = 3000;
+
 // The vignette ring's vertex count: 32 segments around, 13 rings out (six vertices a cell).
 constexpr GLsizei kVignetteVertices = 32 * 13 * 6;
 
@@ -349,8 +352,18 @@ void Renderer::Render()
             ++s.drawCalls;
             s.triangles += gm->indexCount / 3;
         };
-        for (auto& [d, r] : opaque)
+        // A software rasterizer only starts on what has been flushed: handing it the opaque meshes in
+        // slices lets it fill pixels while the driver still sets up the rest of the frame.
+        int sinceFlush = 0;
+        for (auto& [d, r] : opaque) {
+            const int before = s.triangles;
             drawOne(r);
+            sinceFlush += s.triangles - before;
+            if (sinceFlush >= kTrianglesPerFlush) {
+                glFlush();
+                sinceFlush = 0;
+            }
+        }
         // The sky after the opaque meshes: its pixels behind them fail the depth test unshaded.
         if (drawSky) {
             g.PrepareSky(*settings.skybox);
@@ -365,6 +378,7 @@ void Renderer::Render()
             glDepthMask(GL_TRUE);
             current = nullptr;
         }
+        glFlush();
         if (!transparent.empty()) {
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
