@@ -11,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Frustum.h"
 #include "engine/render/Light.h"
+#include "engine/render/MeshCells.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -278,6 +279,7 @@ void Renderer::Render()
         // The camera's uniforms go to both lit programs; a mesh's own only when they change.
         const Vector4 mover = settings.GetGlobalVector("_PositionMoving");
         const float faceSign = FaceSign(viewProj, camPos);
+        const Frustum frustum(viewProj);
         struct LitState {
             Program* program;
             Color color{-1, -1, -1, -1};
@@ -347,10 +349,33 @@ void Renderer::Render()
             }
             glBindVertexArray(gm->vao);
             auto drawStart = clock::now();
-            glDrawElements(GL_TRIANGLES, gm->indexCount, GL_UNSIGNED_INT, nullptr);
+            if (gm->cells.size() <= 1) {
+                glDrawElements(GL_TRIANGLES, gm->indexCount, GL_UNSIGNED_INT, nullptr);
+                ++s.drawCalls;
+                s.triangles += gm->indexCount / 3;
+            } else {
+                // Slice by slice: runs of neighbouring slices in view go out as one draw.
+                const auto& cells = gm->cells;
+                size_t i = 0;
+                while (i < cells.size()) {
+                    if (!frustum.Intersects(MeshCells::WorldBounds(cells[i].bounds, model))) {
+                        ++i;
+                        continue;
+                    }
+                    const std::uint32_t first = cells[i].firstIndex;
+                    std::uint32_t count = 0, lo = cells[i].minVertex, hi = cells[i].maxVertex;
+                    for (; i < cells.size() && frustum.Intersects(MeshCells::WorldBounds(cells[i].bounds, model)); ++i) {
+                        count += cells[i].indexCount;
+                        lo = std::min(lo, cells[i].minVertex);
+                        hi = std::max(hi, cells[i].maxVertex);
+                    }
+                    glDrawRangeElements(GL_TRIANGLES, lo, hi, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                                        reinterpret_cast<void*>(static_cast<std::uintptr_t>(first) * sizeof(std::uint32_t)));
+                    ++s.drawCalls;
+                    s.triangles += static_cast<int>(count / 3);
+                }
+            }
             s.driverDrawMs += std::chrono::duration<double, std::milli>(clock::now() - drawStart).count();
-            ++s.drawCalls;
-            s.triangles += gm->indexCount / 3;
         };
         // A software rasterizer only starts on what has been flushed: handing it the opaque meshes in
         // slices lets it fill pixels while the driver still sets up the rest of the frame.

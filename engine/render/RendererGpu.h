@@ -5,6 +5,7 @@
 #include "engine/core/Mesh.h"
 #include "engine/math/Color.h"
 #include "engine/math/Matrix4x4.h"
+#include "engine/render/MeshCells.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SkyDome.h"
 #include "engine/render/SkyMaterial.h"
@@ -42,6 +43,8 @@ struct GpuMesh {
     GLuint vao = 0, vbo = 0, ebo = 0;
     GLsizei indexCount = 0;
     std::uint64_t version = 0;
+    // One cell for a mesh drawn whole, several for a long one culled slice by slice.
+    std::vector<MeshCells::Cell> cells;
 };
 
 inline glm::mat4 ToGlm(const Matrix4x4& m) { return glm::make_mat4(m.m); }
@@ -94,6 +97,7 @@ struct Renderer::Gpu {
                 Debug::LogWarning("mesh '" + mesh->name + "' was freed after upload; it cannot be drawn here");
             g.version = mesh->version();
             g.indexCount = 0;
+            g.cells.clear();
             return &g;
         }
         if (!g.vao) {
@@ -103,9 +107,18 @@ struct Renderer::Gpu {
         }
         const Mesh& m = *mesh;
         size_t n = m.vertices.size();
+        // Drop indices that point past the vertices rather than let the GPU read garbage.
+        std::vector<std::uint32_t> indices;
+        indices.reserve(m.triangles.size());
+        for (size_t i = 0; i + 2 < m.triangles.size(); i += 3)
+            if (m.triangles[i] < n && m.triangles[i + 1] < n && m.triangles[i + 2] < n)
+                indices.insert(indices.end(), {m.triangles[i], m.triangles[i + 1], m.triangles[i + 2]});
+        std::vector<std::uint32_t> order;
+        g.cells = MeshCells::Build(m.vertices, indices, order);
         scratch.resize(n * 12);
-        for (size_t i = 0; i < n; ++i) {
-            float* v = &scratch[i * 12];
+        for (size_t slot = 0; slot < n; ++slot) {
+            const size_t i = order[slot];
+            float* v = &scratch[slot * 12];
             const Vector3& p = m.vertices[i];
             Vector3 nr = i < m.normals.size() ? m.normals[i] : Vector3::up();
             Color c = i < m.colors.size() ? m.colors[i] : Color::white();
@@ -115,12 +128,6 @@ struct Renderer::Gpu {
             v[6] = c.r, v[7] = c.g, v[8] = c.b, v[9] = c.a;
             v[10] = uv.x, v[11] = uv.y;
         }
-        // Drop indices that point past the vertices rather than let the GPU read garbage.
-        std::vector<std::uint32_t> indices;
-        indices.reserve(m.triangles.size());
-        for (size_t i = 0; i + 2 < m.triangles.size(); i += 3)
-            if (m.triangles[i] < n && m.triangles[i + 1] < n && m.triangles[i + 2] < n)
-                indices.insert(indices.end(), {m.triangles[i], m.triangles[i + 1], m.triangles[i + 2]});
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch.size() * sizeof(float)), scratch.data(),

@@ -286,6 +286,32 @@ TEST_P(RenderWindowTest, RenderOnlyMeshIsFreedAfterUploadAndStillDrawn)
     EXPECT_FALSE(mesh->vertices.empty());
 }
 
+// A long runway reaching far behind the camera and past the far plane: only its slices in view are
+// drawn, and the ground under the view still shows without gaps.
+TEST_P(RenderWindowTest, LongMeshDrawsOnlyTheSlicesInView)
+{
+    GameObject::Find("Ground")->SetActive(false);
+    GameObject::Find("Box")->SetActive(false);
+    auto mesh = MeshBuilder::PlaneGrid(400.0f, 40000.0f, 4, 1000, Color::grey());
+    const int total = mesh->triangleCount();
+    auto& runway = GameObject::Create("Runway");
+    runway.transform().SetPosition({0.0f, 0.0f, 0.0f});
+    runway.AddComponent<MeshFilter>(mesh);
+    runway.AddComponent<MeshRenderer>(Material::CreateUnlit(Color::white()));
+    RenderSettings::Get().fog = false;
+
+    auto px = Draw();
+    const int drawn = Renderer::Get().stats().triangles;
+    EXPECT_GT(drawn, 0);
+    EXPECT_LT(drawn, total / 4) << "of " << total;
+    const Color grey = Color::grey();
+    for (int y : {H / 2 + 6, H / 2 + 40, H - 2})
+        for (int x : {0, W / 2, W - 1}) {
+            Rgb p = At(px, x, y);
+            EXPECT_LT(Distance(p, grey), 12) << x << "," << y << ": " << p.r << "," << p.g << "," << p.b;
+        }
+}
+
 INSTANTIATE_TEST_SUITE_P(Contexts, RenderWindowTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "GLES30" : "GL33Core"; });
 
