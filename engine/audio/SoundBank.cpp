@@ -48,7 +48,11 @@ struct LowPass {
 // A sine whose phase advances by a fixed step each frame: a unit vector turned by that angle.
 class Oscillator {
 public:
-    Oscillator(double step, double phase) : turnC(std::cos(step)), turnS(std::sin(step)), startC(std::cos(phase)), startS(std::sin(phase)) { Restart(); }
+    Oscillator(double step, double phase)
+        : turnC(std::cos(step)), turnS(std::sin(step)), startC(std::cos(phase)), startS(std::sin(phase))
+    {
+        Restart();
+    }
     void Restart()
     {
         c = startC;
@@ -173,7 +177,8 @@ AudioClipPtr SoundBank::MakeAmbientMusic()
     for (int b = 0; b < bars; ++b) {
         float t0 = bar * static_cast<float>(b);
         for (int k = 0; k < 3; ++k)
-            score.push_back({t0, bar, NoteHz(chords[b][k]), 0.12f, 0.4f, 1.0f, (static_cast<float>(k) - 1.0f) * 0.3f, false});
+            score.push_back(
+                {t0, bar, NoteHz(chords[b][k]), 0.12f, 0.4f, 1.0f, (static_cast<float>(k) - 1.0f) * 0.3f, false});
         score.push_back({t0, bar * 0.9f, NoteHz(bass[b]), 0.2f, 0.05f, 0.6f, 0.0f, false});
         // Eighth-note arpeggio up and down the chord, an octave up.
         const int pattern[8] = {0, 1, 2, 1, 0, 1, 2, 1};
@@ -195,7 +200,8 @@ AudioClipPtr SoundBank::MakeAmbientMusic()
         const double shineFall = note.bright ? std::exp(-3.0 / kRate) : 1.0;
         const double releaseFall = std::exp(-5.0 / (static_cast<double>(note.release) * kRate));
         const float ramp = 1.0f / (note.attack * static_cast<float>(kRate));
-        const auto phaseStep = static_cast<std::uint32_t>(std::llround(static_cast<double>(note.hz) / kRate * 4294967296.0));
+        const auto phaseStep =
+            static_cast<std::uint32_t>(std::llround(static_cast<double>(note.hz) / kRate * 4294967296.0));
         std::uint32_t phase = 0;
         double level = 1.0; // the release and the bright decay, without the attack
         voice.resize(static_cast<size_t>(total));
@@ -232,18 +238,18 @@ AudioClipPtr SoundBank::MakeAmbientMusic()
                 continue;
             mixed[b] = true;
             const float leftGain = note.gain * (1.0f - note.pan), rightGain = note.gain * (1.0f + note.pan);
-            const auto at = static_cast<size_t>(Frames(note.start) % n);
-            const size_t before = std::min(voice.size(), static_cast<size_t>(n) - at); // frames before the wrap
-            auto mix = [&](size_t to, size_t from, size_t count) {
-                float* out = stereo.data() + 2 * to;
+            // In runs up to the loop's end, then on from its start.
+            auto at = static_cast<size_t>(Frames(note.start) % n);
+            for (size_t from = 0; from < voice.size(); at = 0) {
+                const size_t count = std::min(voice.size() - from, static_cast<size_t>(n) - at);
+                float* out = stereo.data() + 2 * at;
                 const float* in = voice.data() + from;
                 for (size_t i = 0; i < count; ++i) {
                     out[2 * i] += in[i] * leftGain;
                     out[2 * i + 1] += in[i] * rightGain;
                 }
-            };
-            mix(at, 0, before);
-            mix(0, before, voice.size() - before);
+                from += count;
+            }
         }
     }
     Normalise(stereo, 0.5f);
