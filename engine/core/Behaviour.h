@@ -16,9 +16,10 @@ public:
     ~Behaviour() override;
 
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The empty versions note that the class has none of its own: the engine stops calling them.
+    virtual void FixedUpdate() { skipped |= kSkipsFixedUpdate; }
+    virtual void Update() { skipped |= kSkipsUpdate; }
+    virtual void LateUpdate() { skipped |= kSkipsLateUpdate; }
     virtual void OnTriggerEnter(Collider&) {}
     virtual void OnTriggerExit(Collider&) {}
     virtual void OnCollisionEnter(const Collision&) {}
@@ -41,6 +42,8 @@ public:
 
 private:
     friend class Engine;
+    static constexpr unsigned char kSkipsFixedUpdate = 1, kSkipsUpdate = 2, kSkipsLateUpdate = 4;
+    unsigned char skipped = 0;
     bool startDone = false;
     bool registered = false;
 };

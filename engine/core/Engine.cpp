@@ -184,7 +184,8 @@ void Engine::Frame(double realDeltaTime)
     size_t count = behaviours.size();
     for (size_t i = 0; i < count; ++i) {
         Tracked& t = behaviours[i];
-        if (t.alive() && t.behaviour->startDone && t.behaviour->isActiveAndEnabled())
+        if (t.alive() && !(t.behaviour->skipped & Behaviour::kSkipsUpdate) && t.behaviour->startDone &&
+            t.behaviour->isActiveAndEnabled())
             t.behaviour->Update();
     }
     routineScheduler->RunFramePhase();
@@ -193,7 +194,8 @@ void Engine::Frame(double realDeltaTime)
     count = behaviours.size();
     for (size_t i = 0; i < count; ++i) {
         Tracked& t = behaviours[i];
-        if (t.alive() && t.behaviour->startDone && t.behaviour->isActiveAndEnabled())
+        if (t.alive() && !(t.behaviour->skipped & Behaviour::kSkipsLateUpdate) && t.behaviour->startDone &&
+            t.behaviour->isActiveAndEnabled())
             t.behaviour->LateUpdate();
     }
     for (size_t i = 0; i < systems.size(); ++i) // a hook may add a system
@@ -216,7 +218,8 @@ void Engine::RunFixedStep()
     size_t count = behaviours.size();
     for (size_t i = 0; i < count; ++i) {
         Tracked& t = behaviours[i];
-        if (t.alive() && t.behaviour->startDone && t.behaviour->isActiveAndEnabled())
+        if (t.alive() && !(t.behaviour->skipped & Behaviour::kSkipsFixedUpdate) && t.behaviour->startDone &&
+            t.behaviour->isActiveAndEnabled())
             t.behaviour->FixedUpdate();
     }
     for (size_t i = 0; i < systems.size(); ++i) // a hook may add a system

@@ -72,7 +72,9 @@ void PhysicsWorld::Impl::SyncColliders()
             c.object->setWorldTransform(ColliderWorldTransform(c));
             c.object->setInterpolationWorldTransform(c.object->getWorldTransform());
             world.updateSingleAabb(c.object);
-        } else if (!c.object && c.body && c.body->body) {
+        } else if (!c.object && c.body && c.body->body && &c.gameObject() != &c.body->gameObject()) {
+            // A collider beside its body on one object cannot move against it; measured through world
+            // poses thousands of units out, rounding alone would say it had and rebuild the body.
             Rigidbody& rb = *c.body;
             btTransform local = BodyFrameFromObject(rb).inverse() * ColliderWorldTransform(c);
             if (rb.shape && rb.shape->isCompound()) {
