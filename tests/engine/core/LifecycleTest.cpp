@@ -247,6 +247,39 @@ TEST_F(PrefabTree, InstantiateUnderAParentPlacesTheRootAtTheWorldPose)
     EXPECT_NEAR((child - expected).magnitude(), 0, 1e-3);
 }
 
+// Behaviours with only some of the frame's calls: each still gets its own every frame, while the
+// engine stops calling the ones a class leaves empty.
+TEST_F(Lifecycle, EachBehaviourGetsTheCallsItHasEveryFrame)
+{
+    struct Counts {
+        int fixed = 0, update = 0, late = 0;
+    };
+    struct OnlyLate : engine::Behaviour {
+        Counts* c = nullptr;
+        void LateUpdate() override { ++c->late; }
+    };
+    struct OnlyFixed : engine::Behaviour {
+        Counts* c = nullptr;
+        void FixedUpdate() override { ++c->fixed; }
+    };
+    struct LateAndMore : OnlyLate { // inherits LateUpdate, adds Update
+        void Update() override { ++c->update; }
+    };
+    Counts late, fixed, more;
+    GameObject& go = engine.CreateGameObject("Mixed");
+    go.AddComponent<OnlyLate>().c = &late;
+    go.AddComponent<OnlyFixed>().c = &fixed;
+    go.AddComponent<LateAndMore>().c = &more;
+    engine.RunFrames(5, 0.02);
+    EXPECT_EQ(late.late, 5);
+    EXPECT_EQ(late.update + late.fixed, 0);
+    EXPECT_EQ(fixed.fixed, 5);
+    EXPECT_EQ(fixed.update + fixed.late, 0);
+    EXPECT_EQ(more.update, 5);
+    EXPECT_EQ(more.late, 5);
+    EXPECT_EQ(more.fixed, 0);
+}
+
 TEST_F(Lifecycle, StartRunsOnceAcrossDisableAndReactivation)
 {
     auto& p = MakeProbe("p", log);
