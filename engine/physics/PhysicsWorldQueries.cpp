@@ -332,27 +332,36 @@ void PhysicsWorld::Impl::RayTest(const btVector3& from, const btVector3& to, con
         return;
     }
     const std::uint32_t layers = CandidateLayers(f);
-    // What the broadphase would do for each leaf the ray crosses: its box first, then the shape.
+    // What the broadphase would do for each leaf the ray crosses: its box first, then the shape. The box
+    // around the whole ray turns most leaves away before the exact test.
     const btVector3 delta = to - from;
+    btVector3 lo = from, hi = from;
+    lo.setMin(to);
+    hi.setMax(to);
+    btVector3 inverse;
+    for (int axis = 0; axis < 3; ++axis)
+        inverse[axis] = btFabs(delta[axis]) < btScalar(1e-12) ? btScalar(0) : btScalar(1) / delta[axis];
     btTransform fromPose(btQuaternion::getIdentity(), from), toPose(btQuaternion::getIdentity(), to);
     auto test = [&](btCollisionObject* o) {
         btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+        const btVector3& boxMin = proxy->m_aabbMin;
+        const btVector3& boxMax = proxy->m_aabbMax;
+        if (boxMin.x() > hi.x() || boxMax.x() < lo.x() || boxMin.z() > hi.z() || boxMax.z() < lo.z() ||
+            boxMin.y() > hi.y() || boxMax.y() < lo.y())
+            return;
         btScalar enter = 0, leave = 1;
-        bool crosses = true;
-        for (int axis = 0; axis < 3 && crosses; ++axis) {
-            const btScalar lo = proxy->m_aabbMin[axis], hi = proxy->m_aabbMax[axis], a = from[axis], d = delta[axis];
-            if (btFabs(d) < btScalar(1e-12)) {
-                crosses = a >= lo && a <= hi;
-                continue;
-            }
-            btScalar t0 = (lo - a) / d, t1 = (hi - a) / d;
+        for (int axis = 0; axis < 3; ++axis) {
+            if (inverse[axis] == btScalar(0))
+                continue; // parallel: inside the slab, or the box test above turned it away
+            btScalar t0 = (boxMin[axis] - from[axis]) * inverse[axis], t1 = (boxMax[axis] - from[axis]) * inverse[axis];
             if (t0 > t1)
                 std::swap(t0, t1);
             enter = std::max(enter, t0);
             leave = std::min(leave, t1);
-            crosses = enter <= leave;
+            if (enter > leave)
+                return;
         }
-        if (!crosses || cb.m_closestHitFraction == btScalar(0))
+        if (cb.m_closestHitFraction == btScalar(0))
             return;
         if (cb.needsCollision(proxy))
             btCollisionWorld::rayTestSingle(fromPose, toPose, o, o->getCollisionShape(), o->getWorldTransform(), cb);
