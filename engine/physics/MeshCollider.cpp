@@ -47,7 +47,7 @@ btCollisionShape* MeshCollider::CreateShape(PhysicsWorld& world, const Vector3& 
         hull->setMargin(0.01f);
         return hull;
     }
-    meshData = world.TriangleTree(*sharedMesh);
+    meshData = world.TriangleTree(sharedMesh);
     if (!meshData)
         return nullptr;
     auto* tree = static_cast<btBvhTriangleMeshShape*>(meshData.get());

@@ -85,8 +85,8 @@ public:
     void RemoveWheel(WheelCollider& wheel);
     // Builds what was added since the last step, so that queries see it at once.
     void Flush();
-    // Shared triangle tree of a mesh (kept while colliders use it).
-    std::shared_ptr<void> TriangleTree(const Mesh& mesh);
+    // Shared triangle tree of a mesh, kept while the mesh lives.
+    std::shared_ptr<void> TriangleTree(const std::shared_ptr<Mesh>& mesh);
     // The world's Bullet handle for the collider subclasses (a btDiscreteDynamicsWorld).
     void* bulletWorld() const;
 

@@ -148,11 +148,17 @@ void PhysicsWorld::ColliderMoved(Collider& collider)
     }
 }
 
-std::shared_ptr<void> PhysicsWorld::TriangleTree(const Mesh& mesh)
+std::shared_ptr<void> PhysicsWorld::TriangleTree(const std::shared_ptr<Mesh>& meshPtr)
 {
+    if (!meshPtr)
+        return nullptr;
+    const Mesh& mesh = *meshPtr;
+    // Trees of meshes gone since: another mesh may now live at the same address.
+    for (auto it = impl->trees.begin(); it != impl->trees.end();)
+        it = it->second.mesh.expired() ? impl->trees.erase(it) : std::next(it);
     auto& entry = impl->trees[&mesh];
-    if (auto data = entry.data.lock(); data && entry.version == mesh.version())
-        return {data, data->shape.get()};
+    if (entry.data && entry.version == mesh.version())
+        return {entry.data, entry.data->shape.get()};
     auto data = std::make_shared<Impl::TreeData>();
     data->vertices.reserve(mesh.vertices.size() * 3);
     for (const Vector3& v : mesh.vertices) {
@@ -175,6 +181,7 @@ std::shared_ptr<void> PhysicsWorld::TriangleTree(const Mesh& mesh)
     part.m_vertexType = PHY_FLOAT;
     data->array.addIndexedMesh(part, PHY_INTEGER);
     data->shape = std::make_unique<btBvhTriangleMeshShape>(&data->array, true, true);
+    entry.mesh = meshPtr;
     entry.data = data;
     entry.version = mesh.version();
     return {data, data->shape.get()};

@@ -97,8 +97,11 @@ struct PhysicsWorld::Impl {
         btTriangleIndexVertexArray array;
         std::unique_ptr<btBvhTriangleMeshShape> shape;
     };
+    // A mesh's tree lives as long as the mesh does: a track whose meshes outlive its scene (as every
+    // planet's do) gets its trees back at the next load instead of building them again.
     struct TreeEntry {
-        std::weak_ptr<TreeData> data;
+        std::weak_ptr<const Mesh> mesh;
+        std::shared_ptr<TreeData> data;
         std::uint64_t version = 0;
     };
 

@@ -171,6 +171,35 @@ TEST_F(Rays, TriangleMeshAndScaledShapes)
     EXPECT_NEAR(sphere.bounds().extents.x, 1.5f, 1e-5f);
 }
 
+TEST_F(Rays, AMeshKeepsItsTriangleTreeAcrossCollidersUntilItChanges)
+{
+    auto mesh = std::make_shared<Mesh>();
+    mesh->vertices = {{-5, 0, -5}, {-5, 0, 5}, {5, 0, 5}, {5, 0, -5}};
+    mesh->triangles = {0, 1, 2, 0, 2, 3};
+    const void* first = world.TriangleTree(mesh).get();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(world.TriangleTree(mesh).get(), first) << "no collider holds it, yet the mesh still lives";
+
+    // A collider on it, gone with its scene, and the next scene's collider on the same mesh.
+    GameObject& a = engine.CreateGameObject("A");
+    a.AddComponent<MeshCollider>().sharedMesh = mesh;
+    Step();
+    engine.Destroy(a);
+    Step();
+    GameObject& b = engine.CreateGameObject("B");
+    b.transform().SetPosition({0, -1, 0});
+    b.AddComponent<MeshCollider>().sharedMesh = mesh;
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({2, 5, 2}, Vector3::down(), hit));
+    EXPECT_EQ(hit.gameObject, &b);
+    EXPECT_NEAR(hit.distance, 6.0f, 1e-4f);
+    EXPECT_EQ(world.TriangleTree(mesh).get(), first);
+
+    mesh->vertices[2].y = 3.0f; // a changed mesh gets a tree of its own
+    mesh->MarkChanged();
+    EXPECT_NE(world.TriangleTree(mesh).get(), first);
+}
+
 TEST_F(Rays, SphereCastAndOverlap)
 {
     StaticBox("Wall", {0, 0, 10}, {4, 4, 2});
