@@ -23,6 +23,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace content {
 
@@ -196,6 +197,26 @@ GameObject& BuildPiece(const PieceSpec& piece, const PlanetLook& look, std::shar
     return root;
 }
 
+// The piece meshes of the planet raced last stay (and with them the colliders' triangle trees): the same
+// planet loaded again reuses them. Moving to another planet lets the last one's go with its scene.
+// The prefabs are copied into every scene's palette, so the meshes sit in holders the copies share.
+using MeshHolder = std::shared_ptr<std::shared_ptr<PieceMeshes>>;
+
+void KeepOnlyPlanet(LevelType type, const MeshHolder& holder)
+{
+    static int current = -1;
+    static std::vector<std::weak_ptr<std::shared_ptr<PieceMeshes>>> held;
+    if (current != static_cast<int>(type)) {
+        for (const auto& w : held)
+            if (auto h = w.lock())
+                h->reset();
+        held.clear();
+        current = static_cast<int>(type);
+    }
+    if (!*holder)
+        held.push_back(holder);
+}
+
 PlanetPieces MakePieces(LevelType type)
 {
     const TrackLayout& layout = GreenTrackLayout();
@@ -220,7 +241,8 @@ PlanetPieces MakePieces(LevelType type)
         return go;
     });
 
-    p.checkPointGate = Prefab("CheckPointGate", [&layout, &look, mesh = MeshPtr()]() mutable -> GameObject& {
+    p.checkPointGate = Prefab("CheckPointGate", [&layout, &look, held = std::make_shared<MeshPtr>()]() -> GameObject& {
+        MeshPtr& mesh = *held;
         if (!mesh)
             mesh = ArchMesh(layout, look.gateA, look.gateB, look.gatePosts);
         auto& gate = MeshObject("CheckPointGate", mesh, nullptr);
@@ -230,7 +252,8 @@ PlanetPieces MakePieces(LevelType type)
         return gate;
     });
 
-    p.finishLine = Prefab("FinishLine", [&layout, mesh = MeshPtr()]() mutable -> GameObject& {
+    p.finishLine = Prefab("FinishLine", [&layout, held = std::make_shared<MeshPtr>()]() -> GameObject& {
+        MeshPtr& mesh = *held;
         if (!mesh)
             mesh = ArchMesh(layout, Color::FromRGB(0x111111), Color::FromRGB(0xFAFAFA), Color::FromRGB(0xE53935));
         auto& finish = GameObject::Create(kFinishLineName);
@@ -243,8 +266,11 @@ PlanetPieces MakePieces(LevelType type)
 
     const auto& z = layout.pieceZ;
     auto piece = [&](PieceSpec outline) {
-        return Prefab(outline.name, [piece = outline, &look, cache = std::shared_ptr<PieceMeshes>(), coin = p.coin]() mutable
-                      -> GameObject& { return BuildPiece(piece, look, cache, coin); });
+        return Prefab(outline.name, [piece = outline, &look, type, held = std::make_shared<std::shared_ptr<PieceMeshes>>(),
+                                     coin = p.coin]() -> GameObject& {
+            KeepOnlyPlanet(type, held);
+            return BuildPiece(piece, look, *held, coin);
+        });
     };
     for (int v = 0; v < 2; ++v) {
         p.startParts[static_cast<size_t>(v)] = piece({look.name + "Start" + std::to_string(v + 1), z[0], z[1], true, false, v});
