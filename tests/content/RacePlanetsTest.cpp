@@ -7,6 +7,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/math/Random.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/render/MeshRenderer.h"
@@ -91,6 +92,30 @@ TEST_P(RacePlanet, BuildsHeadlessFromItsPaletteWithTenCheckPointsOnGround)
         EXPECT_NEAR(hit.point.y, at.y - 2.0f, 1.0f) << "stage " << i;
         EXPECT_GT(manager->checkPoints[i]->transform().position().z, at.z) << "stage " << i;
     }
+}
+
+// A planet raced again gets its track's meshes back (and with them the colliders' trees); once another
+// planet is raced, the last one's meshes go with its scene.
+TEST_F(ContentFixture, ThePlanetRacedLastKeepsItsTrackMeshesAndNoOtherDoes)
+{
+    engine.scenes().SetBuildList(content::RaceBuildList());
+    auto groundMesh = [&]() -> std::shared_ptr<engine::Mesh> {
+        auto generators = engine.FindObjectsOfType<MapGenerater>();
+        if (generators.size() != 1 || !generators[0]->first)
+            return nullptr;
+        auto* collider = generators[0]->first->GetComponent<engine::MeshCollider>();
+        return collider ? collider->sharedMesh : nullptr;
+    };
+    ASSERT_TRUE(engine.scenes().LoadScene(2));
+    const std::weak_ptr<engine::Mesh> first = groundMesh();
+    ASSERT_FALSE(first.expired());
+    ASSERT_TRUE(engine.scenes().LoadScene(2));
+    EXPECT_EQ(groundMesh(), first.lock()) << "the same planet again: the same ground";
+
+    ASSERT_TRUE(engine.scenes().LoadScene(3));
+    engine.Frame(1.0 / 60.0);
+    EXPECT_NE(groundMesh(), nullptr);
+    EXPECT_TRUE(first.expired()) << "another planet raced: the first one's ground is gone";
 }
 
 INSTANTIATE_TEST_SUITE_P(MenuPlanets, RacePlanet, testing::Range(0, 10),
