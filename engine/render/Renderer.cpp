@@ -133,7 +133,7 @@ bool Renderer::InitGraphics(bool useGles, std::string& error)
     struct Want {
         const char* name;
         Program* out;
-    } wants[] = {{"lit", &g->lit},           {"litSmooth", &g->litSmooth}, {"sky", &g->sky},
+    } wants[] = {{"lit", &g->lit},           {"litSmooth", &g->litSmooth}, {"litFacets", &g->litFacets}, {"sky", &g->sky},
                  {"vignette", &g->vignette}, {"particle", &g->particle},   {"ui", &g->ui},
                  {"uiSolid", &g->uiSolid}};
     for (auto& w : wants)

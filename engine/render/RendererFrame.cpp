@@ -81,6 +81,18 @@ void BuildParticleQuads(const ParticleSystem& ps, const Vector3& camPos, const V
     }
 }
 
+// The lit programs, in the order of the frame's table of them.
+constexpr int kLitPerPixel = 0, kLitSmooth = 1, kLitFacets = 2;
+
+// Per-vertex light needs the mesh's own normals to be its faces': not when the shader bends the mesh,
+// nor when its back shows too.
+int LitProgram(const Material& mat, const GpuMesh& mesh)
+{
+    if (mat.shading == Shading::Smooth)
+        return kLitSmooth;
+    return mesh.facetNormals && !mat.doubleSided && mat.bendRadius <= 0.0f ? kLitFacets : kLitPerPixel;
+}
+
 // Opaque triangles handed to the driver between flushes.
 constexpr int kTrianglesPerFlush = 3000;
 
@@ -261,17 +273,27 @@ void Renderer::Render()
         Cull(*cam, visibleScratch, s);
         s.cullMs += std::chrono::duration<double, std::milli>(clock::now() - cullStart).count();
         transparent.clear();
-        std::vector<std::pair<float, MeshRenderer*>> opaque;
+        struct OpaqueDraw {
+            int group; // meshes lit per vertex first, then the others by program
+            float distance;
+            MeshRenderer* renderer;
+        };
+        std::vector<OpaqueDraw> opaque;
         opaque.reserve(visibleScratch.size());
         for (MeshRenderer* r : visibleScratch) {
-            if (r->material && r->material->transparent)
+            if (r->material && r->material->transparent) {
                 transparent.push_back(r);
-            else
-                opaque.emplace_back((r->cachedBounds.center - camPos).sqrMagnitude(), r);
+                continue;
+            }
+            static const Material plain;
+            const int program = LitProgram(r->material ? *r->material : plain, *g.Upload(r->meshFilter()->mesh));
+            opaque.push_back({program == kLitFacets ? 0 : program + 1, (r->cachedBounds.center - camPos).sqrMagnitude(), r});
         }
-        // Near first: hidden pixels then fail the depth test before shading.
-        std::sort(opaque.begin(), opaque.end(),
-                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        // Grouped by program, so it changes once; near first within a group: hidden pixels then fail the
+        // depth test before shading.
+        std::sort(opaque.begin(), opaque.end(), [](const OpaqueDraw& a, const OpaqueDraw& b) {
+            return a.group != b.group ? a.group < b.group : a.distance < b.distance;
+        });
         std::sort(transparent.begin(), transparent.end(), [&](MeshRenderer* a, MeshRenderer* b) {
             return (a->cachedBounds.center - camPos).sqrMagnitude() > (b->cachedBounds.center - camPos).sqrMagnitude();
         });
@@ -286,7 +308,7 @@ void Renderer::Render()
             int unlit = -1;
             float bendRadius = -1, bendStrength = -1, fogOn = -1;
         };
-        LitState litStates[2] = {{&g.lit}, {&g.litSmooth}};
+        LitState litStates[3] = {{&g.lit}, {&g.litSmooth}, {&g.litFacets}}; // by LitProgram
         for (LitState& ls : litStates) {
             Program& p = *ls.program;
             glUseProgram(p.id);
@@ -309,15 +331,16 @@ void Renderer::Render()
             static const Material plain;
             const Material& mat = r->material ? *r->material : plain;
             const Matrix4x4& model = r->cachedMatrix;
-            const bool smooth = mat.shading == Shading::Smooth;
-            LitState& ls = litStates[smooth ? 1 : 0];
+            const int program = LitProgram(mat, *gm);
+            const bool smooth = program == kLitSmooth, perVertex = program == kLitFacets;
+            LitState& ls = litStates[program];
             Program& lit = *ls.program;
             if (current != &ls) {
                 current = &ls;
                 glUseProgram(lit.id);
             }
             SetMatrix(lit, "uModel", model);
-            if (smooth) {
+            if (smooth || perVertex) {
                 glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(ToGlm(model))));
                 glUniformMatrix3fv(lit.Loc("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
             }
@@ -380,9 +403,9 @@ void Renderer::Render()
         // A software rasterizer only starts on what has been flushed: handing it the opaque meshes in
         // slices lets it fill pixels while the driver still sets up the rest of the frame.
         int sinceFlush = 0;
-        for (auto& [d, r] : opaque) {
+        for (const OpaqueDraw& o : opaque) {
             const int before = s.triangles;
-            drawOne(r);
+            drawOne(o.renderer);
             sinceFlush += s.triangles - before;
             if (sinceFlush >= kTrianglesPerFlush) {
                 glFlush();

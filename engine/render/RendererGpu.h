@@ -43,9 +43,33 @@ struct GpuMesh {
     GLuint vao = 0, vbo = 0, ebo = 0;
     GLsizei indexCount = 0;
     std::uint64_t version = 0;
+    // Every vertex carries the normal of its triangle's front: it can be lit per vertex.
+    bool facetNormals = false;
     // One cell for a mesh drawn whole, several for a long one culled slice by slice.
     std::vector<MeshCells::Cell> cells;
 };
+
+// True when every triangle's three vertex normals point along its front, (b - a) x (c - a).
+inline bool HasFacetNormals(const Mesh& m, const std::vector<std::uint32_t>& indices)
+{
+    if (m.normals.size() < m.vertices.size() || indices.empty())
+        return false;
+    for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+        const Vector3& a = m.vertices[indices[t]];
+        Vector3 front = Vector3::Cross(m.vertices[indices[t + 1]] - a, m.vertices[indices[t + 2]] - a);
+        const float length = front.magnitude();
+        if (length < 1e-12f)
+            continue; // covers no pixel
+        front = front / length;
+        for (int k = 0; k < 3; ++k) {
+            const Vector3& n = m.normals[indices[t + static_cast<size_t>(k)]];
+            const float nl = n.magnitude();
+            if (nl < 1e-6f || Vector3::Dot(front, n) < 0.9995f * nl)
+                return false;
+        }
+    }
+    return true;
+}
 
 inline glm::mat4 ToGlm(const Matrix4x4& m) { return glm::make_mat4(m.m); }
 
@@ -64,7 +88,7 @@ using rendergl::Program;
 
 struct Renderer::Gpu {
     bool gles = false;
-    Program lit, litSmooth, sky, vignette, particle, ui, uiSolid;
+    Program lit, litSmooth, litFacets, sky, vignette, particle, ui, uiSolid;
     GLuint emptyVao = 0;
     GLuint particleVao = 0, particleVbo = 0;
     GLsizeiptr particleCapacity = 0;
@@ -113,6 +137,7 @@ struct Renderer::Gpu {
         for (size_t i = 0; i + 2 < m.triangles.size(); i += 3)
             if (m.triangles[i] < n && m.triangles[i + 1] < n && m.triangles[i + 2] < n)
                 indices.insert(indices.end(), {m.triangles[i], m.triangles[i + 1], m.triangles[i + 2]});
+        g.facetNormals = rendergl::HasFacetNormals(m, indices);
         std::vector<std::uint32_t> order;
         g.cells = MeshCells::Build(m.vertices, indices, order);
         scratch.resize(n * 12);
@@ -200,7 +225,7 @@ struct Renderer::Gpu {
         for (auto& [mesh, g] : meshes)
             FreeMesh(g);
         meshes.clear();
-        for (Program* p : {&lit, &litSmooth, &sky, &vignette, &particle, &ui, &uiSolid})
+        for (Program* p : {&lit, &litSmooth, &litFacets, &sky, &vignette, &particle, &ui, &uiSolid})
             if (p->id) {
                 glDeleteProgram(p->id);
                 p->id = 0;

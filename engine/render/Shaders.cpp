@@ -20,6 +20,8 @@ float FogFactor(float dist) {
 
 // Sun, ambient and linear fog. Flat shading takes the face normal from the screen-space derivatives,
 // so shared vertices still give hard low-poly facets; the smooth program interpolates the mesh's normals.
+// A mesh whose every vertex already carries its face's normal is lit per vertex (VERTEX_LIGHTING): the
+// same facets, with nothing left to work out per pixel but the fog.
 const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -31,7 +33,14 @@ uniform vec4 _PositionMoving;
 uniform vec2 uBend;
 uniform vec4 uColor;
 uniform vec3 uCameraPos;
+#ifdef VERTEX_LIGHTING
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform int uUnlit;
+#else
 out vec3 vWorldPos;
+#endif
 #ifdef SMOOTH_SHADING
 out vec3 vNormal;
 #endif
@@ -47,11 +56,19 @@ void main() {
         float push = clamp(1.0 - d / uBend.x, 0.0, 1.0) * uBend.y * height;
         if (d > 0.001) world.xz += away / d * push;
     }
+    vColor = aColor * uColor;
+#ifdef VERTEX_LIGHTING
+    if (uUnlit == 0) {
+        vec3 n = normalize(uNormalMatrix * aNormal);
+        float diffuse = max(dot(n, -uSunDirection), 0.0);
+        vColor.rgb *= uAmbient + uSunColor * diffuse;
+    }
+#else
     vWorldPos = world.xyz;
+#endif
 #ifdef SMOOTH_SHADING
     vNormal = uNormalMatrix * aNormal;
 #endif
-    vColor = aColor * uColor;
     vFog = FogFactor(length(uCameraPos - world.xyz));
     gl_Position = uViewProj * world;
 }
@@ -59,7 +76,9 @@ void main() {
 
 // uFaceSign turns the derivative normal towards the camera: its side depends only on the camera.
 const char* kLitFragment = R"(
+#ifndef VERTEX_LIGHTING
 in vec3 vWorldPos;
+#endif
 #ifdef SMOOTH_SHADING
 in vec3 vNormal;
 #endif
@@ -74,6 +93,7 @@ uniform float uFaceSign;
 layout(location = 0) out vec4 fragColor;
 void main() {
     vec3 rgb = vColor.rgb;
+#ifndef VERTEX_LIGHTING
     if (uUnlit == 0) {
 #ifdef SMOOTH_SHADING
         vec3 n = normalize(vNormal);
@@ -83,6 +103,7 @@ void main() {
         float diffuse = max(dot(n, -uSunDirection), 0.0);
         rgb *= uAmbient + uSunColor * diffuse;
     }
+#endif
     fragColor = vec4(mix(uFogColor, rgb, vFog), vColor.a);
 }
 )";
@@ -224,10 +245,13 @@ const std::vector<Shaders::Program>& Shaders::All()
     static const std::string litVertex = std::string(kFog) + kLitVertex;
     static const std::string litSmoothVertex = std::string("#define SMOOTH_SHADING 1\n") + litVertex;
     static const std::string litSmoothFragment = std::string("#define SMOOTH_SHADING 1\n") + kLitFragment;
+    static const std::string litVertexLitVertex = std::string("#define VERTEX_LIGHTING 1\n") + litVertex;
+    static const std::string litVertexLitFragment = std::string("#define VERTEX_LIGHTING 1\n") + kLitFragment;
     static const std::string particleVertex = std::string(kFog) + kParticleVertex;
     static const std::vector<Program> programs = {
         {"lit", litVertex.c_str(), kLitFragment},
         {"litSmooth", litSmoothVertex.c_str(), litSmoothFragment.c_str()},
+        {"litFacets", litVertexLitVertex.c_str(), litVertexLitFragment.c_str()},
         {"sky", kSkyVertex, kSkyFragment},
         {"vignette", kVignetteVertex, kVignetteFragment},
         {"particle", particleVertex.c_str(), kParticleFragment},

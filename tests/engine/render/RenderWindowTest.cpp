@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -284,6 +285,26 @@ TEST_P(RenderWindowTest, RenderOnlyMeshIsFreedAfterUploadAndStillDrawn)
     auto third = Draw();
     EXPECT_TRUE(red(At(third, W / 2, H / 2)));
     EXPECT_FALSE(mesh->vertices.empty());
+}
+
+// A box whose vertices carry their faces' normals is lit per vertex; drawn double-sided it takes the
+// per-pixel path. Both give the same picture, turned so three faces show at different brightness.
+TEST_P(RenderWindowTest, FacetsLitPerVertexMatchThePerPixelPath)
+{
+    auto& box = *GameObject::Find("Box");
+    box.transform().SetEulerAngles({25.0f, 40.0f, 0.0f});
+    auto perVertex = Draw();
+    box.GetComponent<MeshRenderer>()->material->doubleSided = true;
+    auto perPixel = Draw();
+    int worst = 0, lit = 0;
+    for (int y = H / 2 - 40; y < H / 2 + 40; ++y)
+        for (int x = W / 2 - 40; x < W / 2 + 40; ++x) {
+            Rgb a = At(perVertex, x, y), b = At(perPixel, x, y);
+            worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+            lit += a.r > 200 ? 1 : 0;
+        }
+    EXPECT_LE(worst, 2);
+    EXPECT_GT(lit, 50); // the sunward faces are bright, so the light was applied at all
 }
 
 // A long runway reaching far behind the camera and past the far plane: only its slices in view are
