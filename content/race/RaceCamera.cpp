@@ -3,6 +3,7 @@
 #include "content/race/SceneKit.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/ClipLoader.h"
 #include "engine/audio/SoundBank.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
@@ -12,6 +13,9 @@
 #include "engine/render/VirtualCamera.h"
 #include "game/race/CameraManager.h"
 #include "game/race/TimeManager.h"
+
+#include <future>
+#include <utility>
 
 namespace content {
 
@@ -59,17 +63,23 @@ CameraManager& BuildRaceCamera(const CameraTuning& t, GameObject& player)
     vignette.active = false;
     vignette.intensity = t.vignetteIntensity;
 
-    // Synthesised once per run: every restart of a race scene would otherwise make them again.
-    static const engine::AudioClipPtr musicClip = engine::SoundBank::MakeAmbientMusic();
-    static const engine::AudioClipPtr windClip = engine::SoundBank::MakeWindNoise();
+    // Synthesised once per run, on worker threads while the track builds; every restart of a race scene
+    // would otherwise make them again.
+    static const std::shared_future<engine::AudioClipPtr> musicClip =
+        std::async(std::launch::async, [] { return engine::SoundBank::MakeAmbientMusic(); }).share();
+    static const std::shared_future<engine::AudioClipPtr> windClip =
+        std::async(std::launch::async, [] { return engine::SoundBank::MakeWindNoise(); }).share();
     auto& music = rig.AddComponent<engine::AudioSource>();
-    music.clip = musicClip;
     music.loop = true;
     music.volume = t.musicVolume;
     auto& wind = rig.AddComponent<engine::AudioSource>();
-    wind.clip = windClip;
     wind.loop = true;
     wind.volume = t.windStartVolume;
+    for (auto [source, clip] : {std::pair{&music, &musicClip}, std::pair{&wind, &windClip}}) {
+        auto& loader = rig.AddComponent<engine::ClipLoader>();
+        loader.source = source;
+        loader.clip = *clip;
+    }
 
     manager.mainFollowCam = &follow;
     manager.deathCam = &death;

@@ -11,6 +11,8 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/audio/AudioSource.h"
+#include "game/race/CameraManager.h"
 #include "game/race/GameManager.h"
 #include "game/world/EffectorFollow.h"
 #include "game/world/MapGenerater.h"
@@ -116,6 +118,24 @@ TEST_F(ContentFixture, ThePlanetRacedLastKeepsItsTrackMeshesAndNoOtherDoes)
     engine.Frame(1.0 / 60.0);
     EXPECT_NE(groundMesh(), nullptr);
     EXPECT_TRUE(first.expired()) << "another planet raced: the first one's ground is gone";
+}
+
+class RaceSound : public ContentFixture {};
+
+TEST_F(RaceSound, MusicAndWindMadeWhileTheTrackBuildsPlayFromTheFirstFrame)
+{
+    engine.scenes().SetBuildList(content::RaceBuildList());
+    ASSERT_TRUE(engine.scenes().LoadScene(2));
+    Frames(1);
+    ASSERT_TRUE(CameraManager::instance);
+    const CameraManager& camera = *CameraManager::instance;
+    for (engine::AudioSource* source : {camera.ambientMusic.get(), camera.windMusic.get()}) {
+        ASSERT_NE(source, nullptr);
+        ASSERT_TRUE(source->clip);
+        EXPECT_TRUE(source->isPlaying()) << source->clip->name();
+    }
+    EXPECT_EQ(camera.ambientMusic->clip->name(), "Music");
+    EXPECT_EQ(camera.windMusic->clip->name(), "Wind");
 }
 
 INSTANTIATE_TEST_SUITE_P(MenuPlanets, RacePlanet, testing::Range(0, 10),

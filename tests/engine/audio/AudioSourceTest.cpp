@@ -1,6 +1,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/ClipLoader.h"
 #include "engine/audio/Mixer.h"
 #include "engine/audio/SoundBank.h"
 #include "engine/core/Engine.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <vector>
 
 using namespace engine;
@@ -164,6 +166,31 @@ TEST_F(AudioScene, OpeningADeviceNeverFails)
     audio().CloseDevice();
     EXPECT_FALSE(audio().deviceOpen());
     EXPECT_TRUE(music->isPlaying());
+}
+
+TEST_F(AudioScene, AClipMadeOnAWorkerThreadReachesItsSourceAtTheFirstFrame)
+{
+    auto make = [this] { return std::async(std::launch::async, [tone = tone] { return tone; }).share(); };
+    auto& go = engine.CreateGameObject("Loaded");
+    auto& playing = go.AddComponent<AudioSource>();
+    auto& silent = go.AddComponent<AudioSource>();
+    silent.playOnAwake = false;
+    auto& later = go.AddComponent<AudioSource>();
+    later.enabled = false;
+    for (AudioSource* source : {&playing, &silent, &later}) {
+        auto& loader = go.AddComponent<ClipLoader>();
+        loader.source = source;
+        loader.clip = make();
+    }
+    EXPECT_FALSE(playing.isPlaying());
+    engine.RunFrames(1, 1.0 / 60.0);
+    for (AudioSource* source : {&playing, &silent, &later})
+        EXPECT_EQ(source->clip, tone);
+    EXPECT_TRUE(playing.isPlaying());
+    EXPECT_FALSE(silent.isPlaying());
+    EXPECT_FALSE(later.isPlaying());
+    later.enabled = true; // enabled afterwards, it plays as any source would
+    EXPECT_TRUE(later.isPlaying());
 }
 
 TEST(SoundBank, EverySoundIsMadeOnceAndIsAudibleAndInRange)
