@@ -133,7 +133,7 @@ bool Renderer::InitGraphics(bool useGles, std::string& error)
     struct Want {
         const char* name;
         Program* out;
-    } wants[] = {{"lit", &g->lit},           {"litSmooth", &g->litSmooth}, {"litFacets", &g->litFacets}, {"sky", &g->sky},
+    } wants[] = {{"lit", &g->lit},           {"litSmooth", &g->litSmooth}, {"litFacets", &g->litFacets}, {"litInstanced", &g->litInstanced}, {"sky", &g->sky},
                  {"vignette", &g->vignette}, {"particle", &g->particle},   {"ui", &g->ui},
                  {"uiSolid", &g->uiSolid}};
     for (auto& w : wants)
@@ -154,6 +154,7 @@ bool Renderer::InitGraphics(bool useGles, std::string& error)
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, pstride, reinterpret_cast<void*>(7 * sizeof(float)));
 
+    glGenBuffers(1, &g->instanceVbo);
     glGenVertexArrays(1, &g->skyVao);
     glGenBuffers(1, &g->skyVbo);
     glGenBuffers(1, &g->skyEbo);

@@ -93,6 +93,9 @@ int LitProgram(const Material& mat, const GpuMesh& mesh)
     return mesh.facetNormals && !mat.doubleSided && mat.bendRadius <= 0.0f ? kLitFacets : kLitPerPixel;
 }
 
+// Instance matrices go to the driver in pieces of at most this size.
+constexpr GLsizeiptr kInstanceUploadBytes = 4096;
+
 // Opaque triangles handed to the driver between flushes.
 constexpr int kTrianglesPerFlush = 3000;
 
@@ -308,7 +311,8 @@ void Renderer::Render()
             int unlit = -1;
             float bendRadius = -1, bendStrength = -1, fogOn = -1;
         };
-        LitState litStates[3] = {{&g.lit}, {&g.litSmooth}, {&g.litFacets}}; // by LitProgram
+        // By LitProgram, and the instanced one last.
+        LitState litStates[4] = {{&g.lit}, {&g.litSmooth}, {&g.litFacets}, {&g.litInstanced}};
         for (LitState& ls : litStates) {
             Program& p = *ls.program;
             glUseProgram(p.id);
@@ -323,27 +327,9 @@ void Renderer::Render()
         }
         LitState* current = nullptr;
         bool cullOn = true;
-        auto drawOne = [&](MeshRenderer* r) {
-            const MeshPtr& mesh = r->meshFilter()->mesh;
-            GpuMesh* gm = g.Upload(mesh);
-            if (gm->indexCount == 0)
-                return;
-            static const Material plain;
-            const Material& mat = r->material ? *r->material : plain;
-            const Matrix4x4& model = r->cachedMatrix;
-            const int program = LitProgram(mat, *gm);
-            const bool smooth = program == kLitSmooth, perVertex = program == kLitFacets;
-            LitState& ls = litStates[program];
+        GLsizeiptr instanceOffset = 0;
+        auto useMaterial = [&](LitState& ls, const Material& mat) {
             Program& lit = *ls.program;
-            if (current != &ls) {
-                current = &ls;
-                glUseProgram(lit.id);
-            }
-            SetMatrix(lit, "uModel", model);
-            if (smooth || perVertex) {
-                glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(ToGlm(model))));
-                glUniformMatrix3fv(lit.Loc("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
-            }
             if (!(mat.color == ls.color)) {
                 ls.color = mat.color;
                 glUniform4f(lit.Loc("uColor"), mat.color.r, mat.color.g, mat.color.b, mat.color.a);
@@ -370,6 +356,29 @@ void Renderer::Render()
                 else
                     glDisable(GL_CULL_FACE);
             }
+        };
+        auto drawOne = [&](MeshRenderer* r) {
+            const MeshPtr& mesh = r->meshFilter()->mesh;
+            GpuMesh* gm = g.Upload(mesh);
+            if (gm->indexCount == 0)
+                return;
+            static const Material plain;
+            const Material& mat = r->material ? *r->material : plain;
+            const Matrix4x4& model = r->cachedMatrix;
+            const int program = LitProgram(mat, *gm);
+            const bool smooth = program == kLitSmooth, perVertex = program == kLitFacets;
+            LitState& ls = litStates[program];
+            Program& lit = *ls.program;
+            if (current != &ls) {
+                current = &ls;
+                glUseProgram(lit.id);
+            }
+            SetMatrix(lit, "uModel", model);
+            if (smooth || perVertex) {
+                glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(ToGlm(model))));
+                glUniformMatrix3fv(lit.Loc("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
+            }
+            useMaterial(ls, mat);
             glBindVertexArray(gm->vao);
             auto drawStart = clock::now();
             if (gm->cells.size() <= 1) {
@@ -400,12 +409,81 @@ void Renderer::Render()
             }
             s.driverDrawMs += std::chrono::duration<double, std::milli>(clock::now() - drawStart).count();
         };
+        // Renderers sharing a mesh and a material (coins, a shatter's fragments) go out as one instanced
+        // draw, at the place of the nearest of them.
+        auto drawInstanced = [&](const std::vector<MeshRenderer*>& members) {
+            GpuMesh* gm = g.Upload(members.front()->meshFilter()->mesh);
+            static const Material plain;
+            const Material& mat = members.front()->material ? *members.front()->material : plain;
+            LitState& ls = litStates[3];
+            if (current != &ls) {
+                current = &ls;
+                glUseProgram(ls.program->id);
+            }
+            useMaterial(ls, mat);
+            g.instanceScratch.clear();
+            for (MeshRenderer* r : members)
+                g.instanceScratch.insert(g.instanceScratch.end(), r->cachedMatrix.m, r->cachedMatrix.m + 16);
+            const auto bytes = static_cast<GLsizeiptr>(g.instanceScratch.size() * sizeof(float));
+            glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
+            if (instanceOffset + bytes > g.instanceCapacity || instanceOffset == 0) {
+                // A fresh store each frame (or when it runs out): no waiting on draws still reading it.
+                g.instanceCapacity = std::max(g.instanceCapacity, (instanceOffset + bytes) * 2);
+                glBufferData(GL_ARRAY_BUFFER, g.instanceCapacity, nullptr, GL_STREAM_DRAW);
+                instanceOffset = 0;
+            }
+            // Small pieces: a GL thread copies those along instead of stopping to wait for the driver.
+            for (GLsizeiptr done = 0; done < bytes; done += kInstanceUploadBytes)
+                glBufferSubData(GL_ARRAY_BUFFER, instanceOffset + done, std::min(kInstanceUploadBytes, bytes - done),
+                                reinterpret_cast<const char*>(g.instanceScratch.data()) + done);
+            glBindVertexArray(gm->vao);
+            for (GLuint c = 0; c < 4; ++c) {
+                glEnableVertexAttribArray(4 + c);
+                glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, 16 * sizeof(float),
+                                      reinterpret_cast<void*>(static_cast<std::uintptr_t>(instanceOffset) + c * 4 * sizeof(float)));
+                glVertexAttribDivisor(4 + c, 1);
+            }
+            glDrawElementsInstanced(GL_TRIANGLES, gm->indexCount, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(members.size()));
+            for (GLuint c = 0; c < 4; ++c)
+                glDisableVertexAttribArray(4 + c);
+            instanceOffset += bytes;
+            ++s.drawCalls;
+            s.triangles += gm->indexCount / 3 * static_cast<int>(members.size());
+        };
+
+        // Each opaque draw: a renderer of its own, or a group of instances (index into groups).
+        std::vector<std::vector<MeshRenderer*>> groups;
+        std::vector<std::pair<MeshRenderer*, int>> draws;
+        {
+            std::unordered_map<const void*, std::unordered_map<const Material*, int>> groupOf;
+            for (const OpaqueDraw& o : opaque) {
+                MeshRenderer* r = o.renderer;
+                GpuMesh* gm = g.Upload(r->meshFilter()->mesh);
+                const bool instanceable = gm->indexCount > 0 && gm->cells.size() <= 1 &&
+                                          !(r->material && r->material->shading == Shading::Smooth);
+                if (!instanceable) {
+                    draws.emplace_back(r, -1);
+                    continue;
+                }
+                auto [it, added] = groupOf[gm].try_emplace(r->material.get(), static_cast<int>(groups.size()));
+                if (added) {
+                    groups.emplace_back();
+                    draws.emplace_back(r, it->second);
+                }
+                groups[static_cast<size_t>(it->second)].push_back(r);
+            }
+        }
+
         // A software rasterizer only starts on what has been flushed: handing it the opaque meshes in
         // slices lets it fill pixels while the driver still sets up the rest of the frame.
         int sinceFlush = 0;
-        for (const OpaqueDraw& o : opaque) {
+        for (const auto& [renderer, group] : draws) {
             const int before = s.triangles;
-            drawOne(o.renderer);
+            if (group < 0 || groups[static_cast<size_t>(group)].size() == 1)
+                drawOne(renderer);
+            else
+                drawInstanced(groups[static_cast<size_t>(group)]);
             sinceFlush += s.triangles - before;
             if (sinceFlush >= kTrianglesPerFlush) {
                 glFlush();

@@ -88,8 +88,12 @@ using rendergl::Program;
 
 struct Renderer::Gpu {
     bool gles = false;
-    Program lit, litSmooth, litFacets, sky, vignette, particle, ui, uiSolid;
+    Program lit, litSmooth, litFacets, litInstanced, sky, vignette, particle, ui, uiSolid;
     GLuint emptyVao = 0;
+    // Model matrices of the frame's instanced draws.
+    GLuint instanceVbo = 0;
+    GLsizeiptr instanceCapacity = 0;
+    std::vector<float> instanceScratch;
     GLuint particleVao = 0, particleVbo = 0;
     GLsizeiptr particleCapacity = 0;
     GLuint uiVao = 0, uiVbo = 0, uiEbo = 0;
@@ -225,15 +229,15 @@ struct Renderer::Gpu {
         for (auto& [mesh, g] : meshes)
             FreeMesh(g);
         meshes.clear();
-        for (Program* p : {&lit, &litSmooth, &litFacets, &sky, &vignette, &particle, &ui, &uiSolid})
+        for (Program* p : {&lit, &litSmooth, &litFacets, &litInstanced, &sky, &vignette, &particle, &ui, &uiSolid})
             if (p->id) {
                 glDeleteProgram(p->id);
                 p->id = 0;
             }
         GLuint vaos[] = {emptyVao, particleVao, uiVao, skyVao};
         glDeleteVertexArrays(4, vaos);
-        GLuint buffers[] = {particleVbo, uiVbo, uiEbo, skyVbo, skyEbo};
-        glDeleteBuffers(5, buffers);
+        GLuint buffers[] = {particleVbo, uiVbo, uiEbo, skyVbo, skyEbo, instanceVbo};
+        glDeleteBuffers(6, buffers);
         GLuint textures[] = {whiteTexture, fontTexture};
         glDeleteTextures(2, textures);
     }

@@ -26,7 +26,15 @@ const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
+#ifdef INSTANCED
+// One model matrix per instance, a column per attribute.
+layout(location = 4) in vec4 aModel0;
+layout(location = 5) in vec4 aModel1;
+layout(location = 6) in vec4 aModel2;
+layout(location = 7) in vec4 aModel3;
+#else
 uniform mat4 uModel;
+#endif
 uniform mat4 uViewProj;
 uniform mat3 uNormalMatrix;
 uniform vec4 _PositionMoving;
@@ -47,12 +55,17 @@ out vec3 vNormal;
 out vec4 vColor;
 out float vFog;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+#ifdef INSTANCED
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+#else
+    mat4 model = uModel;
+#endif
+    vec4 world = model * vec4(aPosition, 1.0);
     if (uBend.x > 0.0) {
         // Leans away from the mover, more the higher the vertex stands above the object's base.
         vec2 away = world.xz - _PositionMoving.xz;
         float d = length(away);
-        float height = max(world.y - uModel[3].y, 0.0);
+        float height = max(world.y - model[3].y, 0.0);
         float push = clamp(1.0 - d / uBend.x, 0.0, 1.0) * uBend.y * height;
         if (d > 0.001) world.xz += away / d * push;
     }
@@ -247,11 +260,13 @@ const std::vector<Shaders::Program>& Shaders::All()
     static const std::string litSmoothFragment = std::string("#define SMOOTH_SHADING 1\n") + kLitFragment;
     static const std::string litVertexLitVertex = std::string("#define VERTEX_LIGHTING 1\n") + litVertex;
     static const std::string litVertexLitFragment = std::string("#define VERTEX_LIGHTING 1\n") + kLitFragment;
+    static const std::string litInstancedVertex = std::string("#define INSTANCED 1\n") + litVertex;
     static const std::string particleVertex = std::string(kFog) + kParticleVertex;
     static const std::vector<Program> programs = {
         {"lit", litVertex.c_str(), kLitFragment},
         {"litSmooth", litSmoothVertex.c_str(), litSmoothFragment.c_str()},
         {"litFacets", litVertexLitVertex.c_str(), litVertexLitFragment.c_str()},
+        {"litInstanced", litInstancedVertex.c_str(), kLitFragment},
         {"sky", kSkyVertex, kSkyFragment},
         {"vignette", kVignetteVertex, kVignetteFragment},
         {"particle", particleVertex.c_str(), kParticleFragment},

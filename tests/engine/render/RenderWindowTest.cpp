@@ -307,6 +307,43 @@ TEST_P(RenderWindowTest, FacetsLitPerVertexMatchThePerPixelPath)
     EXPECT_GT(lit, 50); // the sunward faces are bright, so the light was applied at all
 }
 
+// Twenty cubes sharing a mesh and a material go out as one instanced draw; given a material each they
+// are drawn one by one. The two pictures are the same.
+TEST_P(RenderWindowTest, SharedMeshAndMaterialDrawAsOneInstancedCall)
+{
+    GameObject::Find("Box")->SetActive(false);
+    auto mesh = MeshBuilder::Box({1.5f, 1.5f, 1.5f}, Color::white());
+    auto shared = Material::Create(Color(0.9f, 0.5f, 0.1f));
+    std::vector<MeshRenderer*> cubes;
+    for (int i = 0; i < 20; ++i) {
+        auto& cube = GameObject::Create("Cube");
+        cube.transform().SetPosition({static_cast<float>(i % 5) * 4.0f - 8.0f, 4.0f + static_cast<float>(i / 5) * 4.0f,
+                                      30.0f + static_cast<float>(i)});
+        cube.transform().SetEulerAngles({static_cast<float>(i) * 17.0f, static_cast<float>(i) * 29.0f, 0.0f});
+        cube.transform().SetLocalScale({1.0f + static_cast<float>(i % 3) * 0.3f, 1.0f, 1.0f});
+        cube.AddComponent<MeshFilter>(mesh);
+        cubes.push_back(&cube.AddComponent<MeshRenderer>(shared));
+    }
+    auto instanced = Draw();
+    const int instancedCalls = Renderer::Get().stats().drawCalls;
+    EXPECT_EQ(Renderer::Get().stats().renderersDrawn, 21); // the cubes and the ground
+
+    for (MeshRenderer* cube : cubes)
+        cube->material = Material::Create(shared->color);
+    auto oneByOne = Draw();
+    EXPECT_EQ(Renderer::Get().stats().drawCalls, instancedCalls + 19);
+
+    int worst = 0, orange = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            Rgb a = At(instanced, x, y), b = At(oneByOne, x, y);
+            worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+            orange += a.r > 2 * a.b + 40 ? 1 : 0;
+        }
+    EXPECT_LE(worst, 2);
+    EXPECT_GT(orange, 400);
+}
+
 // A long runway reaching far behind the camera and past the far plane: only its slices in view are
 // drawn, and the ground under the view still shows without gaps.
 TEST_P(RenderWindowTest, LongMeshDrawsOnlyTheSlicesInView)
