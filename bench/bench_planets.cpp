@@ -3,6 +3,8 @@
 // Each planet runs in a process of its own, so its peak memory is its own. Run it under xvfb-run:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/release/bench/bench_planets [frames] [planet]
 // With a planet (0-9, the menu's order) only that one runs, in this process: handy under a profiler.
+// cpu_ms is the whole process's CPU time per measured frame; main_ms, gl_ms and rast_ms split it into
+// the game's thread, the GL driver's thread and the software rasterizer's threads together.
 // Without a display it measures the loads headless and says so.
 #include "content/Content.h"
 #include "content/world/PlanetLook.h"

@@ -98,7 +98,7 @@ struct Renderer::Gpu {
     GLsizeiptr particleCapacity = 0;
     GLuint uiVao = 0, uiVbo = 0, uiEbo = 0;
     GLsizeiptr uiVboCapacity = 0, uiEboCapacity = 0;
-    GLuint whiteTexture = 0, fontTexture = 0;
+    GLuint fontTexture = 0;
     // The sky dome and the gradient its colours were baked from.
     GLuint skyVao = 0, skyVbo = 0, skyEbo = 0;
     GLsizei skyIndexCount = 0;
@@ -238,8 +238,7 @@ struct Renderer::Gpu {
         glDeleteVertexArrays(4, vaos);
         GLuint buffers[] = {particleVbo, uiVbo, uiEbo, skyVbo, skyEbo, instanceVbo};
         glDeleteBuffers(6, buffers);
-        GLuint textures[] = {whiteTexture, fontTexture};
-        glDeleteTextures(2, textures);
+        glDeleteTextures(1, &fontTexture);
     }
 };
 
