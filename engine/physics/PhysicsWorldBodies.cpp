@@ -97,8 +97,10 @@ void PhysicsWorld::Impl::RebuildBody(Rigidbody& rb)
     }
 
     btRigidBody* body = rb.body;
-    if (body->getBroadphaseHandle())
+    if (body->getBroadphaseHandle()) {
         world.removeRigidBody(body);
+        Erase(bodiesInWorld, rb);
+    }
     body->setCollisionShape(rb.shape);
     int flags = body->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
     if (rb.isKinematic) {
@@ -153,12 +155,18 @@ bool PhysicsWorld::Impl::NeedsWorld(const Rigidbody& rb) const
     return false;
 }
 
+void PhysicsWorld::Impl::Erase(std::vector<Rigidbody*>& list, const Rigidbody& rb)
+{
+    list.erase(std::remove(list.begin(), list.end(), &rb), list.end());
+}
+
 void PhysicsWorld::Impl::JoinWorldIfNeeded(Rigidbody& rb)
 {
     if (rb.body->getBroadphaseHandle() || !NeedsWorld(rb))
         return;
     Teleport(rb);
     world.addRigidBody(rb.body);
+    bodiesInWorld.push_back(&rb);
     rb.body->setGravity(btVector3(0, 0, 0));
     ApplyActivation(rb);
 }
@@ -234,8 +242,10 @@ void PhysicsWorld::Impl::RemoveBodyNow(Rigidbody& rb)
     }
     rb.pendingVelocity = FromBt(rb.body->getLinearVelocity());
     rb.pendingAngularVelocity = FromBt(rb.body->getAngularVelocity());
-    if (rb.body->getBroadphaseHandle())
+    if (rb.body->getBroadphaseHandle()) {
         world.removeRigidBody(rb.body);
+        Erase(bodiesInWorld, rb);
+    }
     delete rb.body;
     rb.body = nullptr;
     rb.world = nullptr;

@@ -167,6 +167,7 @@ struct PhysicsWorld::Impl {
     std::array<std::uint32_t, 32> layerMatrix{};
     std::unordered_set<std::uint64_t> ignoredPairs;
     std::vector<Rigidbody*> bodies;
+    std::vector<Rigidbody*> bodiesInWorld; // those Bullet simulates; the rest wait, inert, for a collider
     std::vector<Collider*> colliders;
     std::vector<Collider*> pendingPlace;
     std::vector<Joint*> joints;
@@ -307,6 +308,7 @@ struct PhysicsWorld::Impl {
     void Place(Collider& c);
     static inline void InsertBySerial(std::vector<Collider*>& list, Collider* c);
     static inline void Erase(std::vector<Collider*>& list, Collider* c);
+    static void Erase(std::vector<Rigidbody*>& list, const Rigidbody& rb);
     inline void DropPairsOf(const Collider& c);
     // Takes the collider out of the simulation; rebuildBody false when its body goes away anyway.
     void Unplace(Collider& c, bool dropPairs, bool rebuildBody = true);
@@ -449,13 +451,23 @@ struct PhysicsWorld::Impl {
         std::array<std::vector<btCollisionObject*>, 32> solid, trigger;
         std::uint64_t membership = 0;
     };
-    // The objects one kind of query may hit (its layers, with or without triggers), if few enough.
+    // The objects one kind of query may hit (its layers, with or without triggers), if few enough. The
+    // short ones that stay put are sorted along the track, so a ray looks only at those near it; long
+    // pieces and triggers riding on bodies are looked at always.
     struct Candidates {
         std::uint32_t layers;
         bool triggers;
         bool few;
         std::vector<btCollisionObject*> objects;
+        std::vector<btCollisionObject*> always;
+        std::vector<btCollisionObject*> alongZ; // by the near end of their boxes
+        std::vector<float> nearZ;
+        float longestZ = 0.0f;
+        std::uint64_t sortedAt = 0;
     };
+    static constexpr float kLongAlongZ = 256.0f;
+    std::uint64_t staticMoves = 0; // a fixed collider moved by code: the sorting above is out of date
+    void SortAlongZ(Candidates& c);
     LayerBuckets buckets;
     std::vector<Candidates> candidates;
     static constexpr size_t kDirectRayLimit = 64;
@@ -466,7 +478,7 @@ struct PhysicsWorld::Impl {
     void BucketRemove(btCollisionObject* o, const Collider& c);
     std::uint32_t CandidateLayers(const QueryFilter& f) const;
     // The collider objects a filtered query may hit, or null when too many to test one by one.
-    const std::vector<btCollisionObject*>* FewCandidates(const QueryFilter& f);
+    Candidates* FewCandidates(const QueryFilter& f);
     void RayTest(const btVector3& from, const btVector3& to, const QueryFilter& f, btCollisionWorld::RayResultCallback& cb);
     bool RayClosest(const Vector3& origin, const Vector3& direction, float maxDistance, const QueryFilter& f,
                     RaycastHit& hit);

@@ -301,15 +301,50 @@ std::uint32_t PhysicsWorld::Impl::CandidateLayers(const QueryFilter& f) const
     return f.mask.value;
 }
 
-const std::vector<btCollisionObject*>* PhysicsWorld::Impl::FewCandidates(const QueryFilter& f)
+void PhysicsWorld::Impl::SortAlongZ(Candidates& c)
+{
+    c.always.clear();
+    c.alongZ.clear();
+    c.nearZ.clear();
+    c.longestZ = 0.0f;
+    for (btCollisionObject* o : c.objects) {
+        const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+        const float length = proxy->m_aabbMax.z() - proxy->m_aabbMin.z();
+        const Collider* collider = OwnColliderOf(o);
+        if (length > kLongAlongZ || !collider || collider->body)
+            c.always.push_back(o);
+        else
+            c.alongZ.push_back(o);
+    }
+    std::stable_sort(c.alongZ.begin(), c.alongZ.end(), [](const btCollisionObject* a, const btCollisionObject* b) {
+        return a->getBroadphaseHandle()->m_aabbMin.z() < b->getBroadphaseHandle()->m_aabbMin.z();
+    });
+    for (const btCollisionObject* o : c.alongZ) {
+        const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+        c.nearZ.push_back(proxy->m_aabbMin.z());
+        c.longestZ = std::max(c.longestZ, proxy->m_aabbMax.z() - proxy->m_aabbMin.z());
+    }
+    c.sortedAt = staticMoves;
+}
+
+PhysicsWorld::Impl::Candidates* PhysicsWorld::Impl::FewCandidates(const QueryFilter& f)
 {
     RefreshBuckets();
     const bool triggers = f.hitTriggers && f.wheelLayer < 0;
     const std::uint32_t layers = CandidateLayers(f);
-    for (const Candidates& c : candidates)
-        if (c.layers == layers && c.triggers == triggers)
-            return c.few ? &c.objects : nullptr;
-    Candidates& c = candidates.emplace_back(Candidates{layers, triggers, true, {}});
+    for (Candidates& c : candidates) {
+        if (c.layers != layers || c.triggers != triggers)
+            continue;
+        if (!c.few)
+            return nullptr;
+        if (c.sortedAt != staticMoves)
+            SortAlongZ(c);
+        return &c;
+    }
+    Candidates& c = candidates.emplace_back();
+    c.layers = layers;
+    c.triggers = triggers;
+    c.few = true;
     for (size_t layer = 0; layer < 32 && c.few; ++layer) {
         if (!(layers >> layer & 1u))
             continue;
@@ -318,15 +353,18 @@ const std::vector<btCollisionObject*>* PhysicsWorld::Impl::FewCandidates(const Q
             c.objects.insert(c.objects.end(), buckets.trigger[layer].begin(), buckets.trigger[layer].end());
         c.few = c.objects.size() <= kDirectRayLimit;
     }
-    if (!c.few)
+    if (!c.few) {
         c.objects.clear();
-    return c.few ? &c.objects : nullptr;
+        return nullptr;
+    }
+    SortAlongZ(c);
+    return &c;
 }
 
 void PhysicsWorld::Impl::RayTest(const btVector3& from, const btVector3& to, const QueryFilter& f,
                                  btCollisionWorld::RayResultCallback& cb)
 {
-    const std::vector<btCollisionObject*>* few = bodies.size() <= kDirectRayLimit ? FewCandidates(f) : nullptr;
+    Candidates* few = bodiesInWorld.size() <= kDirectRayLimit ? FewCandidates(f) : nullptr;
     if (!few) {
         world.rayTest(from, to, cb);
         return;
@@ -366,11 +404,14 @@ void PhysicsWorld::Impl::RayTest(const btVector3& from, const btVector3& to, con
         if (cb.needsCollision(proxy))
             btCollisionWorld::rayTestSingle(fromPose, toPose, o, o->getCollisionShape(), o->getWorldTransform(), cb);
     };
-    for (btCollisionObject* o : *few)
+    for (btCollisionObject* o : few->always)
         test(o);
-    for (Rigidbody* rb : bodies) {
-        if (!rb->body || !rb->body->getBroadphaseHandle())
-            continue;
+    // Boxes starting before the ray's far end, and not so far before its near end that none could reach it.
+    auto first = std::lower_bound(few->nearZ.begin(), few->nearZ.end(), lo.z() - few->longestZ);
+    auto last = std::upper_bound(first, few->nearZ.end(), hi.z());
+    for (auto i = first - few->nearZ.begin(), end = last - few->nearZ.begin(); i < end; ++i)
+        test(few->alongZ[static_cast<size_t>(i)]);
+    for (Rigidbody* rb : bodiesInWorld) {
         for (const Collider* c : rb->solids) {
             if (layers >> std::clamp(c->builtLayer, 0, 31) & 1u) {
                 test(rb->body);
