@@ -139,6 +139,16 @@ TEST_F(FewObjectRays, AnswerAsTheTreeDoes)
     EXPECT_EQ(Hit(overCoin, LayerMask::Of(kProps)), "-");
     prop.GetComponent<BoxCollider>()->enabled = true;
     EXPECT_EQ(Hit(overCoin, LayerMask::Of(kProps)), "Prop");
+
+    // Moved by code far down the track, it is found where it went from the next step on.
+    StaticBox("Post", {0, 1, -150}, {1, 2, 1}, kProps);
+    Step();
+    EXPECT_EQ(Hit({0, 10, -150}, LayerMask::Of(kProps)), "Post");
+    prop.transform().SetPosition({0, 2, 150});
+    Step();
+    EXPECT_EQ(Hit({0, 10, 150}, LayerMask::Of(kProps)), "Prop");
+    EXPECT_EQ(Hit(overCoin, LayerMask::Of(kProps)), "-");
+    EXPECT_EQ(Hit({0, 10, -150}, LayerMask::Of(kProps)), "Post");
 }
 
 } // namespace physics_test
