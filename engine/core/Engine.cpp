@@ -125,6 +125,9 @@ void Engine::RegisterBehaviour(Behaviour& b)
         return;
     b.registered = true;
     behaviours.push_back({&b, b.lifeToken()});
+    fixedUpdates.push_back(behaviours.back());
+    updates.push_back(behaviours.back());
+    lateUpdates.push_back(behaviours.back());
 }
 
 void Engine::QueueStart(Behaviour& b)
@@ -143,6 +146,24 @@ void Engine::RunPendingStarts()
                 continue;
             s.behaviour->startDone = true;
             s.behaviour->Start();
+        }
+    }
+}
+
+template <class Call> void Engine::RunPhase(std::vector<Tracked>& list, unsigned char skips, Call call)
+{
+    const size_t count = list.size(); // those joining during the phase wait for the next frame
+    for (size_t i = 0; i < count; ++i) {
+        Tracked& t = list[i];
+        if (!t.alive() || (t.behaviour->skipped & skips)) {
+            listsDirty = true;
+            continue;
+        }
+        if (t.behaviour->startDone && t.behaviour->isActiveAndEnabled()) {
+            Behaviour* b = list[i].behaviour; // the call may grow the list
+            call(*b);
+            if (b->skipped & skips)
+                listsDirty = true;
         }
     }
 }
@@ -181,23 +202,11 @@ void Engine::Frame(double realDeltaTime)
     }
 
     RunPendingStarts();
-    size_t count = behaviours.size();
-    for (size_t i = 0; i < count; ++i) {
-        Tracked& t = behaviours[i];
-        if (t.alive() && !(t.behaviour->skipped & Behaviour::kSkipsUpdate) && t.behaviour->startDone &&
-            t.behaviour->isActiveAndEnabled())
-            t.behaviour->Update();
-    }
+    RunPhase(updates, Behaviour::kSkipsUpdate, [](Behaviour& b) { b.Update(); });
     routineScheduler->RunFramePhase();
     invokeScheduler->Run(gameTime);
     tweenManager->Update(scaled, realDeltaTime, frames);
-    count = behaviours.size();
-    for (size_t i = 0; i < count; ++i) {
-        Tracked& t = behaviours[i];
-        if (t.alive() && !(t.behaviour->skipped & Behaviour::kSkipsLateUpdate) && t.behaviour->startDone &&
-            t.behaviour->isActiveAndEnabled())
-            t.behaviour->LateUpdate();
-    }
+    RunPhase(lateUpdates, Behaviour::kSkipsLateUpdate, [](Behaviour& b) { b.LateUpdate(); });
     for (size_t i = 0; i < systems.size(); ++i) // a hook may add a system
         systems[i]->AfterLateUpdate();
     for (size_t i = 0; i < systems.size(); ++i) // a hook may add a system
@@ -215,13 +224,7 @@ void Engine::RunFixedStep()
     fixedRunning = true;
     fixedTimeNow += fixedStep;
     RunPendingStarts();
-    size_t count = behaviours.size();
-    for (size_t i = 0; i < count; ++i) {
-        Tracked& t = behaviours[i];
-        if (t.alive() && !(t.behaviour->skipped & Behaviour::kSkipsFixedUpdate) && t.behaviour->startDone &&
-            t.behaviour->isActiveAndEnabled())
-            t.behaviour->FixedUpdate();
-    }
+    RunPhase(fixedUpdates, Behaviour::kSkipsFixedUpdate, [](Behaviour& b) { b.FixedUpdate(); });
     for (size_t i = 0; i < systems.size(); ++i) // a hook may add a system
         systems[i]->FixedStep(fixedStep);
     ++fixedSteps;
@@ -362,6 +365,14 @@ void Engine::CompactLists()
         objects[i]->engineIndex = i;
     behaviours.erase(std::remove_if(behaviours.begin(), behaviours.end(), [](const Tracked& t) { return !t.alive(); }),
                      behaviours.end());
+    auto prune = [](std::vector<Tracked>& list, unsigned char skips) {
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [skips](const Tracked& t) { return !t.alive() || (t.behaviour->skipped & skips); }),
+                   list.end());
+    };
+    prune(fixedUpdates, Behaviour::kSkipsFixedUpdate);
+    prune(updates, Behaviour::kSkipsUpdate);
+    prune(lateUpdates, Behaviour::kSkipsLateUpdate);
 }
 
 void Engine::SetApplicationPaused(bool paused)

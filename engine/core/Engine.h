@@ -169,6 +169,11 @@ private:
         std::shared_ptr<LifeToken> token;
     };
     std::vector<Tracked> behaviours;
+    // The behaviours of each phase of the frame: one whose class leaves a phase empty drops out of its list.
+    std::vector<Tracked> fixedUpdates, updates, lateUpdates;
+    // Calls one phase's method of every behaviour in its list as the phase began, dropping the dead and those
+    // that turn out to have none.
+    template <class Call> void RunPhase(std::vector<Tracked>& list, unsigned char skips, Call call);
     std::vector<Tracked> pendingStarts;
     std::vector<TrackedComponent> batchWake;
     struct DelayedDestroy {
