@@ -209,12 +209,5 @@ void Transform::LookAt(const Vector3& worldPosition, const Vector3& worldUp)
         SetRotation(Quaternion::LookRotation(d, worldUp));
 }
 
-std::uint64_t Transform::hierarchyVersion() const
-{
-    std::uint64_t v = 0;
-    for (const Transform* t = this; t; t = t->parentTransform)
-        v += t->version;
-    return v;
-}
 
 } // namespace engine

@@ -65,7 +65,13 @@ public:
     void LookAt(const Vector3& worldPosition, const Vector3& worldUp = Vector3::up());
 
     // Grows whenever this transform or one above it moves: the physics layer uses it to spot moves made by code.
-    std::uint64_t hierarchyVersion() const;
+    std::uint64_t hierarchyVersion() const
+    {
+        std::uint64_t v = 0;
+        for (const Transform* t = this; t; t = t->parentTransform)
+            v += t->version;
+        return v;
+    }
 
 private:
     friend class GameObject;

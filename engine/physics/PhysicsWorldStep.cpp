@@ -54,11 +54,12 @@ void PhysicsWorld::Impl::SyncColliders()
             Replace(c);
             continue;
         }
-        if (c.gameObject().layer != c.builtLayer) {
-            c.builtLayer = c.gameObject().layer;
+        GameObject& object = c.gameObject();
+        if (object.layer != c.builtLayer) {
+            c.builtLayer = object.layer;
             RefilterCollider(c);
         }
-        std::uint64_t version = c.transform().hierarchyVersion();
+        std::uint64_t version = object.transform().hierarchyVersion();
         if (version == c.syncedVersion)
             continue;
         c.syncedVersion = version;
