@@ -1,5 +1,7 @@
 #include "engine/animation/AnimationClip.h"
 
+#include <string_view>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 
@@ -117,16 +119,62 @@ Transform* AnimationClip::Resolve(Transform& root, const std::string& path)
 
 void AnimationClip::Sample(GameObject& root, float time) const { SampleBlended(root, time, 1.0f); }
 
+namespace {
+
+// Whether t stands at path under root: its name is the path's last part, its parent's the one before, ...
+bool StandsAt(const Transform* t, const Transform& root, std::string_view path)
+{
+    if (path.empty())
+        return t == &root;
+    for (;;) {
+        const size_t slash = path.rfind('/');
+        const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+        if (!t || t->gameObject().name != name)
+            return false;
+        t = t->parent();
+        if (slash == std::string_view::npos)
+            return t == &root;
+        path = path.substr(0, slash);
+    }
+}
+
+} // namespace
+
 void AnimationClip::SampleBlended(GameObject& root, float time, float weight) const
 {
+    Pose(root, time, weight, [&](size_t, const Curve& c) { return Resolve(root.transform(), c.path); });
+}
+
+void AnimationClip::SampleBlended(GameObject& root, float time, float weight, Binding& binding) const
+{
+    Transform& top = root.transform();
+    if (binding.clip != this || binding.root != &top || binding.targets.size() != curveList.size()) {
+        binding.clip = this;
+        binding.root = &top;
+        binding.targets.assign(curveList.size(), Ref<Transform>());
+    }
+    Pose(root, time, weight, [&](size_t i, const Curve& c) {
+        Transform* t = binding.targets[i].get();
+        if (!StandsAt(t, top, c.path)) {
+            t = Resolve(top, c.path);
+            binding.targets[i] = t;
+        }
+        return t;
+    });
+}
+
+template <class Find> void AnimationClip::Pose(GameObject& root, float time, float weight, Find find) const
+{
+    (void)root;
     time = std::clamp(time, 0.0f, length());
     weight = std::clamp(weight, 0.0f, 1.0f);
     if (weight <= 0.0f)
         return;
-    for (const Curve& c : curveList) {
+    for (size_t i = 0; i < curveList.size(); ++i) {
+        const Curve& c = curveList[i];
         if (c.keys.empty())
             continue;
-        Transform* t = Resolve(root.transform(), c.path);
+        Transform* t = find(i, c);
         if (!t)
             continue;
         switch (c.property) {

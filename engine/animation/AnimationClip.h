@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Ref.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector.h"
 
@@ -53,11 +54,21 @@ public:
     // Blends the pose at that time into the tree by weight (0 keeps the tree, 1 is Sample).
     void SampleBlended(GameObject& root, float time, float weight) const;
 
+    // Where each curve of one clip lands under one root: looked up once, and again only for a curve whose
+    // object has gone, moved or been renamed since.
+    struct Binding {
+        const AnimationClip* clip = nullptr;
+        const Transform* root = nullptr;
+        std::vector<Ref<Transform>> targets;
+    };
+    void SampleBlended(GameObject& root, float time, float weight, Binding& binding) const;
+
     // The descendant a path names, or null.
     static Transform* Resolve(Transform& root, const std::string& path);
 
 private:
     Curve& CurveFor(const std::string& path, AnimatedProperty property);
+    template <class Find> void Pose(GameObject& root, float time, float weight, Find find) const;
     void Insert(Curve& curve, const Key& key);
     std::string clipName;
     std::vector<Curve> curveList;

@@ -261,12 +261,25 @@ void Animator::Pose()
     };
     GameObject& root = gameObject();
     const AnimatorState& current = bound->states[static_cast<size_t>(state)];
+    // The two bindings follow the clips: a state's clip keeps its binding while it plays or fades in.
+    auto bindingFor = [&](const AnimationClip* clip) -> AnimationClip::Binding& {
+        for (auto& b : bindings)
+            if (b.clip == clip)
+                return b;
+        AnimationClip::Binding* spare = &bindings[0];
+        for (auto& b : bindings)
+            if (b.clip != (next >= 0 ? bound->states[static_cast<size_t>(next)].clip.get() : nullptr) &&
+                b.clip != current.clip.get())
+                spare = &b;
+        return *spare;
+    };
     if (current.clip)
-        current.clip->Sample(root, clipTime(state, stateTime));
+        current.clip->SampleBlended(root, clipTime(state, stateTime), 1.0f, bindingFor(current.clip.get()));
     if (next >= 0) {
         const AnimatorState& target = bound->states[static_cast<size_t>(next)];
         if (target.clip)
-            target.clip->SampleBlended(root, clipTime(next, nextTime), fadeLength > 0 ? fadeTime / fadeLength : 1.0f);
+            target.clip->SampleBlended(root, clipTime(next, nextTime), fadeLength > 0 ? fadeTime / fadeLength : 1.0f,
+                                       bindingFor(target.clip.get()));
     }
 }
 

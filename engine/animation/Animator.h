@@ -71,6 +71,7 @@ private:
     float nextTime = 0.0f;
     float fadeTime = 0.0f;
     float fadeLength = 0.0f;
+    AnimationClip::Binding bindings[2]; // of the clips playing and fading in
 };
 
 } // namespace engine

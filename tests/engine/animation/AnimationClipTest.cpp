@@ -45,6 +45,38 @@ TEST_F(ClipSampling, InterpolatesBetweenKeysOnNamedDescendants)
     EXPECT_NEAR(root->transform().localScale().x, 2.0f, 1e-5);
 }
 
+// A binding remembers where the curves land; it follows the tree when an object goes, moves or is renamed.
+TEST_F(ClipSampling, ABindingFollowsTheTreeAsItChanges)
+{
+    AnimationClip::Binding binding;
+    clip.SampleBlended(*root, 1.0f, 1.0f, binding);
+    EXPECT_NEAR(hand->localPosition().x, 10.0f, 1e-5);
+
+    // The hand renamed: the path no longer names it; a new hand under the arm takes the curve.
+    hand->gameObject().name = "OldHand";
+    Transform* second = &engine.CreateGameObject("Hand", arm).transform();
+    clip.SampleBlended(*root, 0.5f, 1.0f, binding);
+    EXPECT_NEAR(second->localPosition().x, 5.0f, 1e-5);
+    EXPECT_NEAR(hand->localPosition().x, 10.0f, 1e-5) << "the renamed one is left where it was";
+
+    // Moved out from under the arm, then gone: the curve finds nothing, or whatever the path names now.
+    second->SetParent(&root->transform(), false);
+    clip.SampleBlended(*root, 0.25f, 1.0f, binding);
+    EXPECT_NEAR(second->localPosition().x, 5.0f, 1e-5);
+    engine.DestroyImmediate(second->gameObject());
+    hand->gameObject().name = "Hand";
+    clip.SampleBlended(*root, 0.25f, 1.0f, binding);
+    EXPECT_NEAR(hand->localPosition().x, 2.5f, 1e-5);
+
+    // Another root with the same binding: bound afresh.
+    GameObject& other = engine.CreateGameObject("Other");
+    Transform& otherArm = engine.CreateGameObject("Arm", &other.transform()).transform();
+    Transform& otherHand = engine.CreateGameObject("Hand", &otherArm).transform();
+    clip.SampleBlended(other, 2.0f, 1.0f, binding);
+    EXPECT_EQ(otherHand.localPosition(), Vector3(10, 4, 0));
+    EXPECT_NEAR(hand->localPosition().x, 2.5f, 1e-5);
+}
+
 TEST_F(ClipSampling, TimesOutsideTheClipHoldTheEndKeys)
 {
     clip.Sample(*root, -1.0f);
