@@ -277,6 +277,17 @@ TEST_P(RenderWindowTest, RenderOnlyMeshIsFreedAfterUploadAndStillDrawn)
     auto second = Draw();
     EXPECT_TRUE(red(At(second, W / 2, H / 2)));
 
+    // The object gone and another made on the same mesh, as when a scene is loaded again: drawn from
+    // the copy the GPU still holds for the mesh.
+    const MaterialPtr material = box.GetComponent<MeshRenderer>()->material;
+    engine.DestroyImmediate(box);
+    auto& again = GameObject::Create("Box");
+    again.transform().SetPosition({0.0f, 10.0f, 30.0f});
+    again.AddComponent<MeshFilter>(mesh);
+    again.AddComponent<MeshRenderer>(material);
+    auto reloaded = Draw();
+    EXPECT_TRUE(red(At(reloaded, W / 2, H / 2)));
+
     // New data marked changed is uploaded again.
     mesh->renderOnly = false;
     mesh->Append(*MeshBuilder::Box({6, 6, 6}, Color::white()));
