@@ -19,6 +19,8 @@ void PhysicsWorld::Impl::Place(Collider& c)
     c.builtCenter = c.shapeCenter();
     c.syncedVersion = c.transform().hierarchyVersion();
     c.placed = true;
+    c.placedSlot = static_cast<int>(placedList.size());
+    placedList.push_back(&c);
     c.shape = c.CreateShape(owner, c.builtScale);
     if (!c.shape)
         return;
@@ -77,6 +79,11 @@ void PhysicsWorld::Impl::Unplace(Collider& c, bool dropPairs, bool rebuildBody)
     if (!c.placed)
         return;
     c.placed = false;
+    if (c.placedSlot >= 0) {
+        placedList[static_cast<size_t>(c.placedSlot)] = nullptr;
+        c.placedSlot = -1;
+        ++placedHoles;
+    }
     if (c.object) {
         world.removeCollisionObject(c.object);
         BucketRemove(c.object, c);

@@ -169,6 +169,10 @@ struct PhysicsWorld::Impl {
     std::vector<Rigidbody*> bodies;
     std::vector<Rigidbody*> bodiesInWorld; // those Bullet simulates; the rest wait, inert, for a collider
     std::vector<Collider*> colliders;
+    // Those in the simulation, the ones the step looks over; a collider taken out leaves a hole until the
+    // list is packed again.
+    std::vector<Collider*> placedList;
+    size_t placedHoles = 0;
     std::vector<Collider*> pendingPlace;
     std::vector<Joint*> joints;
     std::vector<WheelCollider*> wheels;

@@ -45,11 +45,13 @@ void PhysicsWorld::Impl::Flush()
 
 void PhysicsWorld::Impl::SyncColliders()
 {
-    size_t n = colliders.size();
-    for (size_t i = 0; i < n && i < colliders.size(); ++i) {
-        Collider& c = *colliders[i];
-        if (!c.placed)
+    // Those placed anew below (a rebuilt collider) were built from what they are now: the next step looks.
+    const size_t n = placedList.size();
+    for (size_t i = 0; i < n; ++i) {
+        Collider* cp = placedList[i];
+        if (!cp)
             continue;
+        Collider& c = *cp;
         if (c.isTrigger != c.builtTrigger || c.ShapeChanged() || !(c.shapeCenter() == c.builtCenter)) {
             Replace(c);
             continue;
@@ -93,6 +95,12 @@ void PhysicsWorld::Impl::SyncColliders()
                 rb.shapeDirty = true;
             }
         }
+    }
+    if (placedHoles > 64 && placedHoles * 4 > placedList.size()) {
+        placedList.erase(std::remove(placedList.begin(), placedList.end(), nullptr), placedList.end());
+        for (size_t i = 0; i < placedList.size(); ++i)
+            placedList[i]->placedSlot = static_cast<int>(i);
+        placedHoles = 0;
     }
 }
 
