@@ -20,7 +20,7 @@ public:
 
     // Meshes with fewer triangles stay whole.
     static constexpr std::uint32_t kMinTriangles = 1024;
-    static constexpr std::uint32_t kTrianglesPerCell = 256;
+    static constexpr std::uint32_t kTrianglesPerCell = 128;
 
     // indices: a triangle list into vertices (every index in range); rewritten to the new order.
     // vertexOrder receives, for each new vertex slot, the old vertex it holds. A mesh that stays

@@ -141,6 +141,11 @@ bool Renderer::InitGraphics(bool useGles, std::string& error)
             g->Release();
             return false;
         }
+    // The first scene's meshes take their names from here without a wait each.
+    g->freeVaos.resize(Gpu::kNameBatch);
+    glGenVertexArrays(Gpu::kNameBatch, g->freeVaos.data());
+    g->freeBuffers.resize(2 * Gpu::kNameBatch);
+    glGenBuffers(2 * Gpu::kNameBatch, g->freeBuffers.data());
     glGenVertexArrays(1, &g->emptyVao);
     glGenVertexArrays(1, &g->particleVao);
     glGenBuffers(1, &g->particleVbo);
@@ -155,6 +160,7 @@ bool Renderer::InitGraphics(bool useGles, std::string& error)
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, pstride, reinterpret_cast<void*>(7 * sizeof(float)));
 
     glGenBuffers(1, &g->instanceVbo);
+    glGenBuffers(1, &g->fontPbo);
     glGenVertexArrays(1, &g->skyVao);
     glGenBuffers(1, &g->skyVbo);
     glGenBuffers(1, &g->skyEbo);

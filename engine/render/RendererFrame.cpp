@@ -93,9 +93,6 @@ int LitProgram(const Material& mat, const GpuMesh& mesh)
     return mesh.facetNormals && !mat.doubleSided && mat.bendRadius <= 0.0f ? kLitFacets : kLitPerPixel;
 }
 
-// Instance matrices go to the driver in pieces of at most this size.
-constexpr GLsizeiptr kInstanceUploadBytes = 4096;
-
 // Opaque triangles handed to the driver between flushes.
 constexpr int kTrianglesPerFlush = 3000;
 
@@ -184,11 +181,7 @@ void Renderer::Render()
         const UiTexture& atlas = ui->FontAtlas();
         if (atlas.version != g.fontVersion && atlas.width > 0 && atlas.height > 0 &&
             atlas.alpha.size() >= static_cast<size_t>(atlas.width) * static_cast<size_t>(atlas.height)) {
-            glBindTexture(GL_TEXTURE_2D, g.fontTexture);
-            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width, atlas.height, 0, GL_RED, GL_UNSIGNED_BYTE,
-                         atlas.alpha.data());
-            g.fontVersion = atlas.version;
+            g.UploadFontAtlas(atlas);
         }
     }
 
@@ -432,10 +425,7 @@ void Renderer::Render()
                 glBufferData(GL_ARRAY_BUFFER, g.instanceCapacity, nullptr, GL_STREAM_DRAW);
                 instanceOffset = 0;
             }
-            // Small pieces: a GL thread copies those along instead of stopping to wait for the driver.
-            for (GLsizeiptr done = 0; done < bytes; done += kInstanceUploadBytes)
-                glBufferSubData(GL_ARRAY_BUFFER, instanceOffset + done, std::min(kInstanceUploadBytes, bytes - done),
-                                reinterpret_cast<const char*>(g.instanceScratch.data()) + done);
+            SendSubData(GL_ARRAY_BUFFER, instanceOffset, bytes, g.instanceScratch.data());
             glBindVertexArray(gm->vao);
             for (GLuint c = 0; c < 4; ++c) {
                 glEnableVertexAttribArray(4 + c);

@@ -9,11 +9,13 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SkyDome.h"
 #include "engine/render/SkyMaterial.h"
+#include "engine/ui/UiDrawList.h"
 
 #include <epoxy/gl.h>
 #include <glm/glm.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -71,6 +73,24 @@ inline bool HasFacetNormals(const Mesh& m, const std::vector<std::uint32_t>& ind
     return true;
 }
 
+// Buffer data goes to the driver in pieces of at most this size: a GL thread copies a piece that small
+// along with the call, a larger one makes the caller wait until the thread has caught up.
+constexpr GLsizeiptr kUploadPieceBytes = 4096;
+
+inline void SendSubData(GLenum target, GLintptr offset, GLsizeiptr bytes, const void* data)
+{
+    const auto* from = static_cast<const char*>(data);
+    for (GLsizeiptr done = 0; done < bytes; done += kUploadPieceBytes)
+        glBufferSubData(target, offset + done, std::min(kUploadPieceBytes, bytes - done), from + done);
+}
+
+// New storage for a buffer with its contents, without making the caller wait for a GL thread.
+inline void SendData(GLenum target, GLsizeiptr bytes, const void* data, GLenum usage)
+{
+    glBufferData(target, bytes, nullptr, usage);
+    SendSubData(target, 0, bytes, data);
+}
+
 inline glm::mat4 ToGlm(const Matrix4x4& m) { return glm::make_mat4(m.m); }
 
 inline void SetMatrix(Program& p, const char* name, const Matrix4x4& m)
@@ -85,6 +105,8 @@ inline void SetColor3(Program& p, const char* name, const Color& c) { glUniform3
 
 using rendergl::GpuMesh;
 using rendergl::Program;
+using rendergl::SendData;
+using rendergl::SendSubData;
 
 struct Renderer::Gpu {
     bool gles = false;
@@ -105,7 +127,26 @@ struct Renderer::Gpu {
     SkyMaterial skyBaked;
     bool skyBuilt = false;
     std::uint64_t fontVersion = ~0ull;
+    GLuint fontPbo = 0;
+    int fontWidth = 0, fontHeight = 0;
     std::unordered_map<const Mesh*, GpuMesh> meshes;
+    // Names made ahead in batches: making one is a call that waits for a GL thread to catch up.
+    std::vector<GLuint> freeVaos, freeBuffers;
+    static constexpr GLsizei kNameBatch = 128;
+
+    static GLuint TakeName(std::vector<GLuint>& pool, bool vertexArray)
+    {
+        if (pool.empty()) {
+            pool.resize(kNameBatch);
+            if (vertexArray)
+                glGenVertexArrays(kNameBatch, pool.data());
+            else
+                glGenBuffers(kNameBatch, pool.data());
+        }
+        GLuint name = pool.back();
+        pool.pop_back();
+        return name;
+    }
     std::vector<float> scratch;
     int frame = 0;
 
@@ -129,9 +170,9 @@ struct Renderer::Gpu {
             return &g;
         }
         if (!g.vao) {
-            glGenVertexArrays(1, &g.vao);
-            glGenBuffers(1, &g.vbo);
-            glGenBuffers(1, &g.ebo);
+            g.vao = TakeName(freeVaos, true);
+            g.vbo = TakeName(freeBuffers, false);
+            g.ebo = TakeName(freeBuffers, false);
         }
         const Mesh& m = *mesh;
         size_t n = m.vertices.size();
@@ -159,11 +200,11 @@ struct Renderer::Gpu {
         }
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch.size() * sizeof(float)), scratch.data(),
-                     GL_STATIC_DRAW);
+        SendData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch.size() * sizeof(float)), scratch.data(),
+                 GL_STATIC_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
-                     indices.data(), GL_STATIC_DRAW);
+        SendData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                 indices.data(), GL_STATIC_DRAW);
         const GLsizei stride = 12 * sizeof(float);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
@@ -181,6 +222,43 @@ struct Renderer::Gpu {
         return &g;
     }
 
+    // Sends the glyph atlas's rows written since the last upload (all of it the first time or after a
+    // size change). New rows go through a pixel buffer so that a GL thread need not stop and wait.
+    void UploadFontAtlas(const UiTexture& atlas)
+    {
+        const bool whole = atlas.width != fontWidth || atlas.height != fontHeight || fontVersion == ~0ull ||
+                           atlas.rowVersion.size() != static_cast<size_t>(atlas.height);
+        int y0 = 0, y1 = atlas.height;
+        if (!whole) {
+            y0 = atlas.height;
+            y1 = 0;
+            for (int row = 0; row < atlas.height; ++row)
+                if (atlas.rowVersion[static_cast<size_t>(row)] > fontVersion) {
+                    y0 = std::min(y0, row);
+                    y1 = row + 1;
+                }
+        }
+        glBindTexture(GL_TEXTURE_2D, fontTexture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        if (whole) {
+            // Once, with the first frame: straight from our copy, no second one in a staging buffer.
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width, atlas.height, 0, GL_RED, GL_UNSIGNED_BYTE,
+                         atlas.alpha.data());
+        } else if (y1 > y0) {
+            glBindBuffer(GL_PIXEL_UNPACK_BUFFER, fontPbo);
+            const size_t first = static_cast<size_t>(y0) * static_cast<size_t>(atlas.width);
+            SendData(GL_PIXEL_UNPACK_BUFFER, static_cast<GLsizeiptr>(y1 - y0) * atlas.width, atlas.alpha.data() + first,
+                     GL_STREAM_DRAW);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, atlas.width, y1 - y0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+            // The texture holds its copy now: let the staging memory go.
+            glBufferData(GL_PIXEL_UNPACK_BUFFER, 0, nullptr, GL_STREAM_DRAW);
+            glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+        }
+        fontWidth = atlas.width;
+        fontHeight = atlas.height;
+        fontVersion = atlas.version;
+    }
+
     // Bakes the gradient into the dome again when the sky's colours or exponent changed.
     void PrepareSky(const SkyMaterial& sky)
     {
@@ -191,11 +269,11 @@ struct Renderer::Gpu {
         SkyDome::Build(sky, scratch, indices);
         glBindVertexArray(skyVao);
         glBindBuffer(GL_ARRAY_BUFFER, skyVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch.size() * sizeof(float)), scratch.data(),
-                     GL_STATIC_DRAW);
+        SendData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch.size() * sizeof(float)), scratch.data(),
+                 GL_STATIC_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyEbo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
-                     indices.data(), GL_STATIC_DRAW);
+        SendData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                 indices.data(), GL_STATIC_DRAW);
         glBindVertexArray(0);
         skyIndexCount = static_cast<GLsizei>(indices.size());
         skyBaked = sky;
@@ -229,6 +307,10 @@ struct Renderer::Gpu {
         for (auto& [mesh, g] : meshes)
             FreeMesh(g);
         meshes.clear();
+        glDeleteVertexArrays(static_cast<GLsizei>(freeVaos.size()), freeVaos.data());
+        glDeleteBuffers(static_cast<GLsizei>(freeBuffers.size()), freeBuffers.data());
+        freeVaos.clear();
+        freeBuffers.clear();
         for (Program* p : {&lit, &litSmooth, &litFacets, &litInstanced, &sky, &vignette, &particle, &ui, &uiSolid})
             if (p->id) {
                 glDeleteProgram(p->id);
@@ -236,8 +318,8 @@ struct Renderer::Gpu {
             }
         GLuint vaos[] = {emptyVao, particleVao, uiVao, skyVao};
         glDeleteVertexArrays(4, vaos);
-        GLuint buffers[] = {particleVbo, uiVbo, uiEbo, skyVbo, skyEbo, instanceVbo};
-        glDeleteBuffers(6, buffers);
+        GLuint buffers[] = {particleVbo, uiVbo, uiEbo, skyVbo, skyEbo, instanceVbo, fontPbo};
+        glDeleteBuffers(7, buffers);
         glDeleteTextures(1, &fontTexture);
     }
 };

@@ -48,6 +48,7 @@ FontLibrary::FontLibrary() : impl(std::make_unique<Impl>())
     texture.height = kAtlasSize;
     texture.alpha.assign(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0);
     texture.version = 1;
+    texture.rowVersion.assign(static_cast<size_t>(kAtlasSize), 1);
     if (FT_Init_FreeType(&impl->library) != 0) {
         impl->library = nullptr;
         Debug::LogWarning("FreeType did not start: text is not drawn");
@@ -151,6 +152,7 @@ void FontLibrary::Clear()
     std::fill(texture.alpha.begin(), texture.alpha.end(), std::uint8_t{0});
     shelfX = shelfY = shelfHeight = 0;
     ++texture.version;
+    std::fill(texture.rowVersion.begin(), texture.rowVersion.end(), texture.version);
 }
 
 const FontLibrary::Glyph& FontLibrary::GetGlyph(FontStyle style, char32_t cp, int pixelSize, int outlinePixels)
@@ -211,6 +213,8 @@ const FontLibrary::Glyph& FontLibrary::GetGlyph(FontStyle style, char32_t cp, in
         g.u1 = static_cast<float>(x + g.width) / tw;
         g.v1 = static_cast<float>(y + g.height) / th;
         ++texture.version;
+        for (int row = 0; row < g.height; ++row)
+            texture.rowVersion[static_cast<size_t>(y + row)] = texture.version;
     }
     g.valid = true;
     FT_Done_Glyph(glyph);

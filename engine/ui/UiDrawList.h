@@ -52,6 +52,8 @@ struct UiTexture {
     int height = 0;
     std::vector<std::uint8_t> alpha;
     std::uint64_t version = 0;
+    // The version that last wrote each row: a reader holding an older version sends only newer rows.
+    std::vector<std::uint64_t> rowVersion;
 };
 
 } // namespace engine

@@ -14,6 +14,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiRect.h"
 
 #include <gtest/gtest.h>
@@ -353,6 +354,47 @@ TEST_P(RenderWindowTest, SharedMeshAndMaterialDrawAsOneInstancedCall)
         }
     EXPECT_LE(worst, 2);
     EXPECT_GT(orange, 400);
+}
+
+// Glyphs added after the first frame reach the screen (the atlas sends only the rows they wrote), and
+// the ones already there stay.
+TEST_P(RenderWindowTest, TextGainsNewGlyphsFrameByFrame)
+{
+    auto& canvasObject = GameObject::Create("Canvas");
+    canvasObject.AddComponent<Canvas>();
+    auto& labelObject = GameObject::Create("Label", &canvasObject.transform());
+    labelObject.AddComponent<UiRect>().SetAnchored({0, 1}, {0, 0}, {1000, 500});
+    auto& label = labelObject.AddComponent<Text>();
+    label.fontSize = 300.0f;
+    label.color = Color::white();
+    label.alignment = TextAlignment::TopLeft;
+    label.SetText("L");
+    auto white = [](const Rgb& p) { return p.r > 230 && p.g > 230 && p.b > 230; };
+    auto count = [&](const std::vector<std::uint8_t>& px, std::vector<char>& mask) {
+        int n = 0;
+        mask.assign(static_cast<size_t>(W * 80), 0);
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < W; ++x)
+                if (white(At(px, x, y))) {
+                    mask[static_cast<size_t>(y * W + x)] = 1;
+                    ++n;
+                }
+        return n;
+    };
+    std::vector<char> first, second, third;
+    const int l = count(Draw(), first);
+    label.SetText("LW");
+    const int lw = count(Draw(), second);
+    label.SetText("LWM");
+    const int lwm = count(Draw(), third);
+    EXPECT_GT(l, 40);
+    EXPECT_GT(lw, l + 40);
+    EXPECT_GT(lwm, lw + 40);
+    for (size_t i = 0; i < first.size(); ++i) {
+        if (first[i]) {
+            ASSERT_TRUE(second[i] && third[i]) << "the first glyph lost pixel " << i;
+        }
+    }
 }
 
 // A long runway reaching far behind the camera and past the far plane: only its slices in view are
