@@ -62,7 +62,8 @@ private:
     int serial = 0;
     int childIndex = -1; // index in the body's compound
     bool placed = false;
-    int placedSlot = -1; // in the world's list of placed colliders
+    int placedSlot = -1;     // in the world's list of placed colliders
+    int registeredSlot = -1; // in the world's list of all its colliders
     bool builtTrigger = false;
     int builtLayer = 0;
     Vector3 builtScale{1, 1, 1};

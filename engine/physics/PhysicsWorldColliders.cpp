@@ -107,7 +107,15 @@ void PhysicsWorld::Impl::Unplace(Collider& c, bool dropPairs, bool rebuildBody)
 void PhysicsWorld::Impl::RemoveColliderNow(Collider& c)
 {
     Unplace(c, true);
-    colliders.erase(std::remove(colliders.begin(), colliders.end(), &c), colliders.end());
+    // The last one takes its place: a shatter's fragments leave by the hundred in one frame.
+    if (c.registeredSlot >= 0 && static_cast<size_t>(c.registeredSlot) < colliders.size() &&
+        colliders[static_cast<size_t>(c.registeredSlot)] == &c) {
+        Collider* last = colliders.back();
+        colliders[static_cast<size_t>(c.registeredSlot)] = last;
+        last->registeredSlot = c.registeredSlot;
+        colliders.pop_back();
+    }
+    c.registeredSlot = -1;
     pendingPlace.erase(std::remove(pendingPlace.begin(), pendingPlace.end(), &c), pendingPlace.end());
     c.world = nullptr;
 }
@@ -135,6 +143,7 @@ void PhysicsWorld::AddCollider(Collider& collider)
         return;
     collider.world = this;
     collider.serial = impl->nextSerial++;
+    collider.registeredSlot = static_cast<int>(impl->colliders.size());
     impl->colliders.push_back(&collider);
     impl->pendingPlace.push_back(&collider);
     impl->dirty = true;
