@@ -66,6 +66,9 @@ void Main_Menu_Ui_Manager::Start()
 
 void Main_Menu_Ui_Manager::Update()
 {
+    // Carried into the race with the selector's fade, it has no menu left to keep up to date.
+    if (!coinCounter && !playButton && !planetLockedBG)
+        return;
     coins = PlayerPrefs::GetInt(PrefKeys::Coins, PrefKeys::CoinsWhenMissing);
     if (coinCounter)
         coinCounter->SetText(std::to_string(coins));
