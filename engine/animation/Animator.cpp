@@ -261,26 +261,19 @@ void Animator::Pose()
     };
     GameObject& root = gameObject();
     const AnimatorState& current = bound->states[static_cast<size_t>(state)];
-    // The two bindings follow the clips: a state's clip keeps its binding while it plays or fades in.
-    auto bindingFor = [&](const AnimationClip* clip) -> AnimationClip::Binding& {
+    const AnimationClip* fadingIn = next >= 0 ? bound->states[static_cast<size_t>(next)].clip.get() : nullptr;
+    // A clip keeps its binding while it plays or fades in; a new one takes the binding the other clip is not using.
+    auto bindingFor = [&](const AnimationClip* clip, const AnimationClip* other) -> AnimationClip::Binding& {
         for (auto& b : bindings)
             if (b.clip == clip)
                 return b;
-        AnimationClip::Binding* spare = &bindings[0];
-        for (auto& b : bindings)
-            if (b.clip != (next >= 0 ? bound->states[static_cast<size_t>(next)].clip.get() : nullptr) &&
-                b.clip != current.clip.get())
-                spare = &b;
-        return *spare;
+        return bindings[0].clip == other ? bindings[1] : bindings[0];
     };
     if (current.clip)
-        current.clip->SampleBlended(root, clipTime(state, stateTime), 1.0f, bindingFor(current.clip.get()));
-    if (next >= 0) {
-        const AnimatorState& target = bound->states[static_cast<size_t>(next)];
-        if (target.clip)
-            target.clip->SampleBlended(root, clipTime(next, nextTime), fadeLength > 0 ? fadeTime / fadeLength : 1.0f,
-                                       bindingFor(target.clip.get()));
-    }
+        current.clip->SampleBlended(root, clipTime(state, stateTime), 1.0f, bindingFor(current.clip.get(), fadingIn));
+    if (fadingIn)
+        fadingIn->SampleBlended(root, clipTime(next, nextTime), fadeLength > 0 ? fadeTime / fadeLength : 1.0f,
+                                bindingFor(fadingIn, current.clip.get()));
 }
 
 void Animator::Awake() { Initialise(); }

@@ -19,6 +19,7 @@
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -183,7 +184,7 @@ struct PhysicsWorld::Impl {
     std::vector<Pair> nextPairs;
     int nextSerial = 1;
     bool dirty = false;
-    // Bumped when the layer buckets below must be rebuilt: an object filtered anew, a layer pair ignored.
+    // Bumped when the layer buckets below must be rebuilt: an object filtered anew.
     std::uint64_t membership = 1;
     float stepLength = 0.02f;
 
@@ -476,6 +477,10 @@ struct PhysicsWorld::Impl {
     std::vector<Candidates> candidates;
     static constexpr size_t kDirectRayLimit = 64;
     void RefreshBuckets();
+    std::vector<btCollisionObject*>& BucketOf(const Collider& c)
+    {
+        return (c.builtTrigger ? buckets.trigger : buckets.solid)[static_cast<size_t>(std::clamp(c.builtLayer, 0, 31))];
+    }
     // A collider's own object joining or leaving: coins and pooled obstacles do so all the time, so the
     // buckets follow them one by one rather than being rebuilt.
     void BucketAdd(btCollisionObject* o, const Collider& c);

@@ -261,14 +261,13 @@ void PhysicsWorld::Impl::RefreshBuckets()
         b.clear();
     for (auto& b : buckets.trigger)
         b.clear();
-    auto layerIndex = [](const Collider* c) { return static_cast<size_t>(std::clamp(c->builtLayer, 0, 31)); };
     const btCollisionObjectArray& objects = world.getCollisionObjectArray();
     for (int i = 0; i < objects.size(); ++i) {
         btCollisionObject* o = objects[i];
         if (!o->getBroadphaseHandle())
             continue;
         if (Collider* c = OwnColliderOf(o))
-            (c->builtTrigger ? buckets.trigger : buckets.solid)[layerIndex(c)].push_back(o);
+            BucketOf(*c).push_back(o);
     }
 }
 
@@ -276,7 +275,7 @@ void PhysicsWorld::Impl::BucketAdd(btCollisionObject* o, const Collider& c)
 {
     if (buckets.membership != membership)
         return; // rebuilt whole at the next query anyway
-    (c.builtTrigger ? buckets.trigger : buckets.solid)[static_cast<size_t>(std::clamp(c.builtLayer, 0, 31))].push_back(o);
+    BucketOf(c).push_back(o);
     candidates.clear();
 }
 
@@ -284,7 +283,7 @@ void PhysicsWorld::Impl::BucketRemove(btCollisionObject* o, const Collider& c)
 {
     if (buckets.membership != membership)
         return;
-    auto& list = (c.builtTrigger ? buckets.trigger : buckets.solid)[static_cast<size_t>(std::clamp(c.builtLayer, 0, 31))];
+    auto& list = BucketOf(c);
     auto it = std::find(list.begin(), list.end(), o);
     if (it == list.end()) {
         ++membership; // not where it should be: start over

@@ -258,8 +258,8 @@ void PhysicsWorld::Impl::WriteBack()
     std::vector<std::pair<int, Rigidbody*>> order;
     order.reserve(bodies.size());
     for (Rigidbody* rb : bodies)
-        // A body asleep in Bullet has not moved since it was written last.
-        if (rb->body && (rb->appliedKinematic || rb->body->getActivationState() == ISLAND_SLEEPING ? rb->movedThisStep : true))
+        // Kinematic bodies, and those asleep in Bullet, have moved only when code moved them.
+        if (rb->body && (rb->movedThisStep || (!rb->appliedKinematic && rb->body->getActivationState() != ISLAND_SLEEPING)))
             order.emplace_back(Depth(rb->transform()), rb);
     std::stable_sort(order.begin(), order.end(),
                      [](const auto& x, const auto& y) { return x.first < y.first; });

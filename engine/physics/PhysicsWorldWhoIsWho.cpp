@@ -98,7 +98,6 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore)
     };
     set(a, b);
     set(b, a);
-    ++impl->membership; // the layers a wheel's ray looks at
     for (Collider* c : impl->colliders)
         if (c->placed && (c->gameObject().layer == a || c->gameObject().layer == b))
             impl->RefilterCollider(*c);
