@@ -1,6 +1,7 @@
 // The bonus block's shatter in a race scene: the green planet with six riders under way, one block by
 // the player breaking into 8 × 8 × 8 fragments. Reports the worst and the median frame from the shatter
 // until its fragments are gone, against the same stretch of frames without it; headless and in a window.
+// Apart: the worst frame while the fragments lie about, and the frame in which all of them go.
 #include "content/Content.h"
 #include "engine/backend/HeadlessBackend.h"
 #include "engine/backend/SdlBackend.h"
@@ -49,6 +50,8 @@ public:
 
 struct Frames {
     double worst = 0.0, median = 0.0, creation = 0.0;
+    double pileCpu = 0.0;     // the worst frame after the creation while the fragments lie about
+    double teardownCpu = 0.0; // the frame in which they go
     double worstCpu = 0.0, medianCpu = 0.0; // this thread's own time: the machine is shared
 };
 
@@ -98,17 +101,22 @@ Frames Run(bool shatter, bool windowed)
     backend.RunFrame();
 
     cue.cue = shatter;
+    Frames f;
     std::vector<double> times, cpu;
     // 2.5 s: the fragments live 2 s (a window's frames advance on the clock, so it takes what it takes).
     const double until = engine->clockTime() + 2.5;
     while (engine->clockTime() < until) {
         const double c = ThreadCpuMs();
+        const size_t objectsBefore = engine->allObjects().size();
         auto a = std::chrono::steady_clock::now();
         backend.RunFrame();
         times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
         cpu.push_back(ThreadCpuMs() - c);
+        if (engine->allObjects().size() + 256 < objectsBefore)
+            f.teardownCpu = cpu.back();
+        else if (times.size() > 1 && f.teardownCpu == 0.0)
+            f.pileCpu = std::max(f.pileCpu, cpu.back());
     }
-    Frames f;
     f.creation = times.front();
     f.worst = *std::max_element(times.begin(), times.end());
     f.worstCpu = *std::max_element(cpu.begin(), cpu.end());
@@ -131,12 +139,16 @@ void BM_ShatterInRace(benchmark::State& state)
         worst.worst = std::max(worst.worst, f.worst);
         worst.median = std::max(worst.median, f.median);
         worst.creation = std::max(worst.creation, f.creation);
+        worst.pileCpu = std::max(worst.pileCpu, f.pileCpu);
+        worst.teardownCpu = std::max(worst.teardownCpu, f.teardownCpu);
         worst.worstCpu = std::max(worst.worstCpu, f.worstCpu);
         worst.medianCpu = std::max(worst.medianCpu, f.medianCpu);
     }
     state.counters["worst_frame_ms"] = worst.worst;
     state.counters["median_frame_ms"] = worst.median;
     state.counters["first_frame_ms"] = worst.creation;
+    state.counters["pile_worst_cpu_ms"] = worst.pileCpu;
+    state.counters["teardown_cpu_ms"] = worst.teardownCpu;
     state.counters["worst_cpu_ms"] = worst.worstCpu;
     state.counters["median_cpu_ms"] = worst.medianCpu;
 }

@@ -328,6 +328,9 @@ void Engine::DestroyNow(GameObject& go)
         if (c->destroyed)
             continue;
         c->SetEnabledState(false);
+        // Most objects (a shatter's fragments, scenery) hold no behaviour: no cast, no scheduler search.
+        if (go.behaviourCount == 0)
+            continue;
         if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
             routineScheduler->StopAll(*b);
             invokeScheduler->CancelAll(*b);
@@ -340,8 +343,11 @@ void Engine::DestroyNow(GameObject& go)
         s->OnObjectDestroyed(go);
     tweenManager->Cancel(go);
     if (Transform* parent = go.transformComponent->parent()) {
+        // A tree goes child by child in order, so the one leaving is nearly always the first.
         auto& siblings = parent->children;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), go.transformComponent.get()), siblings.end());
+        auto it = std::find(siblings.begin(), siblings.end(), go.transformComponent.get());
+        if (it != siblings.end())
+            siblings.erase(it);
         go.transformComponent->parentTransform = nullptr;
     }
     for (auto& c : go.components) {

@@ -155,9 +155,24 @@ bool PhysicsWorld::Impl::NeedsWorld(const Rigidbody& rb) const
     return false;
 }
 
+// The order of the list stays as it was. Bodies leaving in a crowd (a shatter's fragments) joined last,
+// so the search starts from the back.
 void PhysicsWorld::Impl::Erase(std::vector<Rigidbody*>& list, const Rigidbody& rb)
 {
-    list.erase(std::remove(list.begin(), list.end(), &rb), list.end());
+    auto it = std::find(list.rbegin(), list.rend(), &rb);
+    if (it != list.rend())
+        list.erase(std::next(it).base());
+}
+
+// The bodies list is in the order of the bodies' serials, so a body is found by halving.
+void PhysicsWorld::Impl::EraseBody(Rigidbody& rb)
+{
+    auto it = std::lower_bound(bodies.begin(), bodies.end(), rb.serial,
+                               [](const Rigidbody* x, int serial) { return x->serial < serial; });
+    if (it != bodies.end() && *it == &rb)
+        bodies.erase(it);
+    else
+        Erase(bodies, rb);
 }
 
 void PhysicsWorld::Impl::JoinWorldIfNeeded(Rigidbody& rb)
@@ -223,7 +238,7 @@ void PhysicsWorld::Impl::CreateBody(Rigidbody& rb)
 void PhysicsWorld::Impl::RemoveBodyNow(Rigidbody& rb)
 {
     if (!rb.body) {
-        bodies.erase(std::remove(bodies.begin(), bodies.end(), &rb), bodies.end());
+        EraseBody(rb);
         return;
     }
     for (Joint* j : joints)
@@ -253,7 +268,7 @@ void PhysicsWorld::Impl::RemoveBodyNow(Rigidbody& rb)
         delete rb.shape;
     rb.shape = nullptr;
     rb.ownsShape = false;
-    bodies.erase(std::remove(bodies.begin(), bodies.end(), &rb), bodies.end());
+    EraseBody(rb);
     dirty = true;
 }
 

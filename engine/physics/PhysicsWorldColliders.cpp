@@ -67,8 +67,11 @@ void PhysicsWorld::Impl::Erase(std::vector<Collider*>& list, Collider* c)
 
 void PhysicsWorld::Impl::DropPairsOf(const Collider& c)
 {
-    pairs.erase(std::remove_if(pairs.begin(), pairs.end(), [&](const Pair& p) { return p.a == &c || p.b == &c; }),
-                pairs.end());
+    if (pairs.empty())
+        return;
+    droppedSerials.push_back(c.serial);
+    if (droppedSerials.size() >= kDroppedRoom)
+        ForgetDroppedPairs(); // no step for a long while (a pause): keep the list short
 }
 
 // Takes the collider out of the simulation; rebuildBody false when its body goes away anyway.

@@ -169,8 +169,23 @@ void PhysicsWorld::Impl::Deliver(Event& e, bool sideA)
     }
 }
 
+// A collider taken out ends its pairs quietly; a crowd of them (a shatter's end) costs one pass.
+void PhysicsWorld::Impl::ForgetDroppedPairs()
+{
+    if (droppedSerials.empty())
+        return;
+    std::sort(droppedSerials.begin(), droppedSerials.end());
+    auto dropped = [this](std::uint64_t serial) {
+        return std::binary_search(droppedSerials.begin(), droppedSerials.end(), static_cast<int>(serial));
+    };
+    // The key holds both serials, so a pair is judged without touching colliders that may be gone.
+    std::erase_if(pairs, [&](const Pair& p) { return dropped(p.key >> 32) || dropped(p.key & 0xFFFFFFFFu); });
+    droppedSerials.clear();
+}
+
 void PhysicsWorld::Impl::Events()
 {
+    ForgetDroppedPairs();
     CollectTouches();
     const std::vector<Touch>& now = touches;
     events.clear();

@@ -179,6 +179,9 @@ struct PhysicsWorld::Impl {
     std::vector<WheelCollider*> wheels;
     std::unordered_map<const Mesh*, TreeEntry> trees;
     std::vector<Pair> pairs; // sorted by key
+    // Colliders whose pairs are to go: dropped in one pass before the next look at the pairs.
+    std::vector<int> droppedSerials;
+    static constexpr size_t kDroppedRoom = 4096;
     std::vector<TouchPart> touchParts;
     std::vector<Touch> touches;
     std::vector<Pair> nextPairs;
@@ -314,6 +317,7 @@ struct PhysicsWorld::Impl {
     static inline void InsertBySerial(std::vector<Collider*>& list, Collider* c);
     static inline void Erase(std::vector<Collider*>& list, Collider* c);
     static void Erase(std::vector<Rigidbody*>& list, const Rigidbody& rb);
+    void EraseBody(Rigidbody& rb);
     inline void DropPairsOf(const Collider& c);
     // Takes the collider out of the simulation; rebuildBody false when its body goes away anyway.
     void Unplace(Collider& c, bool dropPairs, bool rebuildBody = true);
@@ -398,6 +402,7 @@ struct PhysicsWorld::Impl {
     inline void Exit(const Pair& p);
     inline bool StillThere(const Event& e) const;
     inline void Deliver(Event& e, bool sideA);
+    void ForgetDroppedPairs();
     void Events();
 
     // ---- queries ------------------------------------------------------------------------------------

@@ -27,12 +27,16 @@ void PhysicsWorld::Impl::Flush()
     dirty = false;
     auto place = std::move(pendingPlace);
     pendingPlace.clear();
+    size_t fixed = 0;
     for (Collider* c : place)
-        if (c->world == &owner && !c->placed)
+        if (c->world == &owner && !c->placed) {
             Place(*c);
+            fixed += c->placed && !c->body;
+        }
     // Bullet moves resting colliders to its fixed tree one by one over the next steps, and a scene's
-    // worth inserted in track order makes a lopsided tree that every short ray then walks down.
-    if (place.size() >= 32)
+    // worth inserted in track order makes a lopsided tree that every short ray then walks down. Colliders
+    // on bodies (a shatter's fragments) stay out of it.
+    if (fixed >= 32)
         fixedTreeCountdown = 4;
     for (Rigidbody* rb : bodies)
         if (rb->body && rb->shapeDirty)

@@ -215,8 +215,33 @@ void Renderer::ShutdownGraphics()
     gpu.reset();
 }
 
-void Renderer::Add(MeshRenderer& r) { AddUnique(rendererList, &r); }
-void Renderer::Remove(MeshRenderer& r) { RemoveItem(rendererList, &r); }
+void Renderer::Add(MeshRenderer& r)
+{
+    if (rendererSlots.emplace(&r, rendererList.size()).second)
+        rendererList.push_back(&r);
+}
+
+// A shatter's fragments or a scene's props leave by the hundred in one frame: each leaves a hole found
+// through its slot, and the list closes up in one pass, keeping the order, once half of it is holes.
+void Renderer::Remove(MeshRenderer& r)
+{
+    auto it = rendererSlots.find(&r);
+    if (it == rendererSlots.end())
+        return;
+    rendererList[it->second] = nullptr;
+    rendererSlots.erase(it);
+    if (++rendererHoles * 2 < rendererList.size())
+        return;
+    size_t kept = 0;
+    for (MeshRenderer* m : rendererList) {
+        if (!m)
+            continue;
+        rendererSlots[m] = kept;
+        rendererList[kept++] = m;
+    }
+    rendererList.resize(kept);
+    rendererHoles = 0;
+}
 void Renderer::Add(Camera& c) { AddUnique(cameraList, &c); }
 void Renderer::Remove(Camera& c) { RemoveItem(cameraList, &c); }
 void Renderer::Add(Light& l) { AddUnique(lightList, &l); }
@@ -262,6 +287,8 @@ void Renderer::Cull(Camera& camera, std::vector<MeshRenderer*>& visible, RenderS
     };
     visible.clear();
     for (MeshRenderer* r : rendererList) {
+        if (!r)
+            continue;
         MeshFilter* f = r->meshFilter();
         if (!f || !f->mesh || f->mesh->triangleCount() == 0)
             continue;

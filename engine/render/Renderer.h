@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -65,7 +66,10 @@ private:
     struct Gpu;
     void Cull(Camera& camera, std::vector<MeshRenderer*>& visible, RenderStats& s) const;
 
+    // In the order they joined; one leaving leaves a hole (null) until enough holes make a pass worth it.
     std::vector<MeshRenderer*> rendererList;
+    std::unordered_map<const MeshRenderer*, size_t> rendererSlots;
+    size_t rendererHoles = 0;
     std::vector<Camera*> cameraList;
     std::vector<Light*> lightList;
     std::vector<ParticleSystem*> particleList;

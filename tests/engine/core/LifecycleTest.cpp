@@ -435,6 +435,38 @@ TEST_F(Lifecycle, DeactivationStopsRoutinesAndReactivationEnablesAgain)
     EXPECT_EQ(child.updates, 5);
 }
 
+TEST_F(Lifecycle, ChildrenLeavingOutOfOrderKeepTheirSiblingsInOrderAndATreeGoesChildByChild)
+{
+    auto& parent = MakeProbe("parent", log);
+    std::vector<GameObject*> kids;
+    for (int i = 0; i < 5; ++i)
+        kids.push_back(&MakeProbe("k" + std::to_string(i), log, &parent.transform()).gameObject());
+    auto& counter = GameObject::Create("k5", &parent.transform()).AddComponent<Counter>(log);
+    RunFrame();
+    RunFrame();
+    ASSERT_TRUE(engine.routines().IsRunning(counter.routine));
+
+    for (int i : {1, 4, 2})
+        engine::Destroy(kids[static_cast<size_t>(i)]);
+    RunFrame();
+    std::vector<std::string> left;
+    for (int i = 0; i < parent.transform().childCount(); ++i)
+        left.push_back(parent.transform().GetChild(i)->gameObject().name);
+    EXPECT_THAT(left, ElementsAre("k0", "k3", "k5"));
+
+    log.clear();
+    const engine::RoutineHandle routine = counter.routine;
+    engine::Destroy(&parent.gameObject());
+    RunFrame();
+    CallLog ends;
+    for (const std::string& entry : log)
+        if (entry.ends_with(":OnDestroy"))
+            ends.push_back(entry);
+    EXPECT_THAT(ends, ElementsAre("k0:OnDestroy", "k3:OnDestroy", "k5:OnDestroy", "parent:OnDestroy"));
+    EXPECT_FALSE(engine.routines().IsRunning(routine));
+    EXPECT_TRUE(engine.allObjects().empty());
+}
+
 engine::Routine Forever()
 {
     for (;;)

@@ -242,6 +242,36 @@ TEST_F(Events, BouncinessAndFrictionFromMaterials)
 }
 
 // A block cut into a grid of touching cubes, as a shatter leaves it; only the middle one listens.
+// A shatter's end: many colliders leave the world in one frame while their pairs are still touching.
+TEST_F(Events, ACrowdLeavingInOneFrameEndsItsPairsQuietlyAndThePairsLeftGoOn)
+{
+    auto& groundLog = Ground().AddComponent<EventLog>();
+    std::vector<Rigidbody*> crates;
+    for (int i = 0; i < 9; ++i)
+        crates.push_back(&Crate("Crate" + std::to_string(i), {static_cast<float>(i) * 2.0f, 0.5f, 0}, {1, 1, 1}));
+    Step(5);
+    ASSERT_EQ(groundLog.Count("CollisionEnter"), 9);
+
+    for (int i : {0, 2, 4, 6, 8})
+        engine.Destroy(crates[static_cast<size_t>(i)]->gameObject());
+    // Switched off and on between two steps, a collider's touch begins afresh.
+    auto* box = crates[1]->gameObject().GetComponent<BoxCollider>();
+    box->enabled = false;
+    box->enabled = true;
+    Step(5);
+    EXPECT_EQ(groundLog.Count("CollisionExit"), 0) << "the pairs of those gone end quietly";
+    EXPECT_EQ(groundLog.Count("CollisionEnter"), 10);
+    EXPECT_EQ(groundLog.Last("CollisionEnter")->other, "Crate1");
+    EXPECT_EQ(world.bodyCount(), 4);
+
+    crates[3]->transform().SetPosition({6, 5, 0});
+    Step();
+    ASSERT_EQ(groundLog.Count("CollisionExit"), 1);
+    EXPECT_EQ(groundLog.Last("CollisionExit")->other, "Crate3");
+    for (int i : {1, 5, 7})
+        EXPECT_NEAR(crates[static_cast<size_t>(i)]->transform().position().y, 0.5f, 0.02f) << "still resting";
+}
+
 TEST_F(Events, AGridOfTouchingCubesMeetsFaceNeighboursAndOneListenerHearsThem)
 {
     Ground();

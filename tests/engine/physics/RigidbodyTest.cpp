@@ -125,6 +125,29 @@ TEST_F(Bodies, ExplosionPushesAwayFromTheCentreAndNotBeyondTheRadius)
     EXPECT_NEAR(lifted.velocity().y, lifted.velocity().z, 1e-4f) << "the centre is lowered by the modifier";
 }
 
+TEST_F(Bodies, BodiesLeavingInAScatteredOrderLeaveTheOthersFallingAlike)
+{
+    std::vector<Rigidbody*> balls;
+    for (int i = 0; i < 12; ++i)
+        balls.push_back(&Ball("Ball" + std::to_string(i), {static_cast<float>(i) * 3.0f, 10, 0}));
+    Step();
+    for (int i : {7, 0, 11, 3, 4})
+        engine.Destroy(balls[static_cast<size_t>(i)]->gameObject());
+    Step();
+    balls[5]->gameObject().engine().DestroyImmediate(balls[5]->gameObject());
+    Rigidbody& late = Ball("Late", {40, 10, 0});
+    Step(10);
+    EXPECT_EQ(world.bodyCount(), 7);
+    const float y = balls[1]->transform().position().y;
+    EXPECT_LT(y, 9.8f);
+    for (int i : {1, 2, 6, 8, 9, 10})
+        EXPECT_FLOAT_EQ(balls[static_cast<size_t>(i)]->transform().position().y, y) << i;
+    EXPECT_LT(late.transform().position().y, 10.0f);
+    engine.Destroy(late.gameObject());
+    Step();
+    EXPECT_EQ(world.bodyCount(), 6);
+}
+
 TEST_F(Bodies, KinematicSwitchStopsTheBodyAndReleasesItAgain)
 {
     Rigidbody& rb = Ball("Body", {0, 50, 0});

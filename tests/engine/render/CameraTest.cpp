@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace engine;
 
 namespace {
@@ -140,6 +142,33 @@ TEST_F(Culling, OffScreenObjectsStayOutOfTheDrawCount)
     EXPECT_EQ(s.renderers, 6);
     EXPECT_EQ(s.renderersDrawn, 2);
     EXPECT_EQ(s.renderersCulled, 4);
+}
+
+// A shatter's fragments or a scene's props leave by the hundred; the ones left are counted once each.
+TEST_F(Culling, ACrowdLeavingInOneFrameLeavesTheRestCountedOnce)
+{
+    std::vector<MeshRenderer*> boxes;
+    for (int i = 0; i < 300; ++i)
+        boxes.push_back(&Box({static_cast<float>(i % 10) - 5.0f, static_cast<float>(i / 10 % 10) - 5.0f,
+                              40.0f + static_cast<float>(i / 100) * 5.0f}));
+    ASSERT_EQ(Frame().renderersDrawn, 300);
+    for (size_t i = 0; i < boxes.size(); ++i)
+        if (i % 3 != 0)
+            engine.Destroy(boxes[i]->gameObject());
+    Frame(); // they go as it ends
+    EXPECT_EQ(Frame().renderersDrawn, 100);
+
+    // One switched off and on comes back once; new ones join; a few more leave.
+    boxes[3]->enabled = false;
+    boxes[3]->enabled = true;
+    boxes[3]->enabled = true;
+    for (int i = 0; i < 10; ++i)
+        Box({0, 0, 60});
+    for (size_t i = 0; i < 60; i += 3)
+        engine.Destroy(boxes[i]->gameObject());
+    Frame();
+    EXPECT_EQ(Frame().renderers, 90);
+    EXPECT_EQ(Frame().renderersDrawn, 90);
 }
 
 TEST_F(Culling, FollowsMovesScaleAndActivity)
