@@ -14,6 +14,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
+#include "engine/physics/OverlapPairCache.h"
 #include "engine/physics/Rigidbody.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -116,17 +117,6 @@ struct PhysicsWorld::Impl {
         return info;
     }
 
-    // Room for a shatter's pairs from the start: growing the hash table rehashes every pair mid-step.
-    struct PairCache final : btHashedOverlappingPairCache {
-        explicit PairCache(int capacity)
-        {
-            // Bullet hashes by capacity - 1, so the capacity must be a power of two.
-            getOverlappingPairArray().reserve(capacity);
-            m_hashTable.resize(capacity, BT_NULL_PAIR);
-            m_next.resize(capacity, BT_NULL_PAIR);
-        }
-    };
-
     // The solver keeps its pools between steps; sizing them once keeps a shatter's first step off the
     // allocator and out of fresh pages.
     struct Solver final : btSequentialImpulseConstraintSolver {
@@ -156,7 +146,7 @@ struct PhysicsWorld::Impl {
     PhysicsWorld& owner;
     btDefaultCollisionConfiguration config{ConfigInfo()};
     btCollisionDispatcher dispatcher{&config};
-    PairCache pairCache{kPairRoom};
+    OverlapPairCache pairCache{kPairRoom};
     btDbvtBroadphase broadphase{&pairCache};
     // Steps until the fixed tree is rebuilt balanced after a big batch of colliders.
     int fixedTreeCountdown = 0;
