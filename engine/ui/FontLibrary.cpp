@@ -18,6 +18,10 @@ namespace {
 
 constexpr int kAtlasSize = 2048;
 constexpr int kPadding = 1;
+// Below this changing text rasterises at its exact size; above it, at steps a quarter octave apart
+// (at most 19 % larger than drawn: still crisp when drawn smaller through the atlas's linear filter).
+constexpr int kSteppedFrom = 16;
+constexpr int kStepsPerOctave = 4;
 
 const char* const kFontDirs[] = {"/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/dejavu/",
                                  "/usr/share/fonts/TTF/"};
@@ -153,6 +157,17 @@ void FontLibrary::Clear()
     shelfX = shelfY = shelfHeight = 0;
     ++texture.version;
     std::fill(texture.rowVersion.begin(), texture.rowVersion.end(), texture.version);
+}
+
+int FontLibrary::SteppedPixelSize(int pixelSize)
+{
+    if (pixelSize <= kSteppedFrom)
+        return pixelSize;
+    const double octaves = std::log2(static_cast<double>(pixelSize) / kSteppedFrom);
+    // A hair of slack so a size sitting on a step is not pushed to the next by rounding.
+    const double step = std::ceil(octaves * kStepsPerOctave - 1e-6);
+    const int stepped = static_cast<int>(std::lround(kSteppedFrom * std::exp2(step / kStepsPerOctave)));
+    return std::max(stepped, pixelSize);
 }
 
 const FontLibrary::Glyph& FontLibrary::GetGlyph(FontStyle style, char32_t cp, int pixelSize, int outlinePixels)

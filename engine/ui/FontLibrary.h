@@ -40,7 +40,14 @@ public:
     // The glyph rasterised at a pixel size, outlined by outlinePixels when above 0 (the stroke alone).
     const Glyph& GetGlyph(FontStyle style, char32_t codepoint, int pixelSize, int outlinePixels);
 
+    // The pixel size to rasterise text at while its size keeps changing: the next of a few steps at or
+    // above the size, so text that grows or shrinks reuses a handful of sizes drawn a little smaller
+    // instead of filling the atlas with a new size every frame. Small sizes stay exact.
+    static int SteppedPixelSize(int pixelSize);
+
     const UiTexture& atlas() const { return texture; }
+    // Glyphs (at every size and outline) held in the atlas.
+    size_t glyphCount() const { return glyphs.size(); }
 
     static std::u32string DecodeUtf8(const std::string& text);
 

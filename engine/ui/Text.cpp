@@ -98,6 +98,12 @@ void Text::Build(UiMeshBuilder& out, const Rect& rect, float pixelsPerUnit)
 
     // World canvases have no pixel scale of their own: rasterise at a size that stays sharp up close.
     int pixelSize = pixelsPerUnit > 0 ? static_cast<int>(std::lround(fontSize * pixelsPerUnit)) : 64;
+    // Text at rest (or new) is rasterised at its exact size; text whose scale moves (a pulse, a pop-in,
+    // the countdown) at stepped sizes, or every frame of the move would rasterise a new size.
+    const bool resting = builtPixelsPerUnit < 0 || pixelsPerUnit == builtPixelsPerUnit;
+    builtPixelsPerUnit = pixelsPerUnit;
+    if (!resting)
+        pixelSize = FontLibrary::SteppedPixelSize(pixelSize);
     pixelSize = std::clamp(pixelSize, 6, 256);
     float unitsPerPixel = fontSize / static_cast<float>(pixelSize);
     int outlinePixels = 0;

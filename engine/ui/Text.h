@@ -36,6 +36,10 @@ public:
     float preferredHeight() const;
 
     void Build(UiMeshBuilder& out, const Rect& rect, float pixelsPerUnit) override;
+
+private:
+    // The pixel scale of the last build: text drawn at the same scale as before is at rest.
+    float builtPixelsPerUnit = -1.0f;
 };
 
 } // namespace engine

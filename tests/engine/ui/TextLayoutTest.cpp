@@ -119,6 +119,78 @@ TEST_F(TextLayout, OutlinesDrawUnderTheGlyphs)
     EXPECT_FLOAT_EQ(faded[0].vertices[0].color.a, 0.25f);
 }
 
+TEST(SteppedPixelSize, SmallSizesStayAndLargerOnesTakeTheNextStep)
+{
+    for (int px : {1, 6, 12, 16})
+        EXPECT_EQ(FontLibrary::SteppedPixelSize(px), px);
+    EXPECT_EQ(FontLibrary::SteppedPixelSize(32), 32); // on a step
+    EXPECT_EQ(FontLibrary::SteppedPixelSize(64), 64);
+    int last = 0, distinct = 0;
+    for (int px = 17; px <= 256; ++px) {
+        int s = FontLibrary::SteppedPixelSize(px);
+        EXPECT_GE(s, px);
+        EXPECT_LE(s, px * 1.19f + 1.0f) << px;
+        EXPECT_GE(s, last) << px;
+        distinct += s != last;
+        last = s;
+    }
+    EXPECT_LE(distinct, 17); // four steps an octave from 16 to 256
+}
+
+// The label's first glyph quad in window pixels and its size in atlas texels.
+struct DrawnGlyph {
+    float width = 0, texels = 0;
+};
+DrawnGlyph FirstGlyph(UiSystem& ui)
+{
+    const auto& lists = ui.CollectDrawLists(1080, 1920);
+    DrawnGlyph g;
+    if (lists.empty() || lists[0].vertices.size() < 4)
+        return g;
+    const auto& v = lists[0].vertices;
+    g.width = v[1].position.x - v[0].position.x;
+    g.texels = (v[1].uv.x - v[0].uv.x) * static_cast<float>(ui.FontAtlas().width);
+    return g;
+}
+
+TEST_F(TextLayout, ScalingLabelsReuseAFewSizesAndAreExactAtRest)
+{
+    auto& fonts = ui().fonts();
+    label->fontSize = 80; // three times that stays under the largest raster size
+    label->outlineWidth = 5;
+    label->text = "3";
+    const DrawnGlyph rest = FirstGlyph(ui());
+    EXPECT_FLOAT_EQ(rest.width, rest.texels); // one texel a pixel: sharp
+
+    // A countdown: each figure punches in at three times its size and shrinks back over half a second.
+    const size_t before = fonts.glyphCount();
+    size_t seen = before;
+    for (const char* figure : {"3", "2", "1", "GO!"}) {
+        label->text = figure;
+        for (int frame = 0; frame <= 30; ++frame) {
+            const float k = 3.0f - 2.0f * static_cast<float>(frame) / 30.0f;
+            label->transform().SetLocalScale({k, k, 1});
+            const DrawnGlyph g = FirstGlyph(ui());
+            // Drawn at the size it is shown at, from a raster at most a step larger.
+            ASSERT_GT(g.width, 0.0f);
+            EXPECT_GE(g.texels, g.width * 0.99f) << figure << " " << k;
+            EXPECT_LE(g.texels, g.width * 1.2f + 1.0f) << figure << " " << k;
+            EXPECT_GE(fonts.glyphCount(), seen) << "the atlas was emptied";
+            seen = fonts.glyphCount();
+        }
+    }
+    // Each glyph and its outline at a few sizes, instead of one size a frame (4 figures x 31 frames).
+    EXPECT_LE(fonts.glyphCount() - before, 6u * 2u * 8u);
+
+    // At rest again: the exact size, one texel a pixel.
+    label->text = "3";
+    label->transform().SetLocalScale({1, 1, 1});
+    FirstGlyph(ui());
+    const DrawnGlyph settled = FirstGlyph(ui());
+    EXPECT_FLOAT_EQ(settled.width, settled.texels);
+    EXPECT_FLOAT_EQ(settled.width, rest.width);
+}
+
 TEST_F(TextLayout, Utf8IsDecoded)
 {
     EXPECT_EQ(FontLibrary::DecodeUtf8("a\xC3\xA9\xE2\x82\xAC"), std::u32string(U"a\u00E9\u20AC"));
