@@ -199,7 +199,7 @@ std::shared_ptr<void> PhysicsWorld::TriangleTree(const std::shared_ptr<Mesh>& me
     part.m_indexType = PHY_INTEGER;
     part.m_vertexType = PHY_FLOAT;
     data->array.addIndexedMesh(part, PHY_INTEGER);
-    data->shape = std::make_unique<btBvhTriangleMeshShape>(&data->array, true, true);
+    data->shape = std::make_unique<Impl::TreeShape>(&data->array, data.get());
     entry.mesh = meshPtr;
     entry.data = data;
     entry.version = mesh.version();

@@ -16,6 +16,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/OverlapPairCache.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/TriangleRayGrid.h"
 
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
@@ -93,11 +94,20 @@ struct PhysicsWorld::Impl {
         size_t begin, end;
     };
 
+    struct TreeData;
+    // Every triangle tree in the world is one of these (MeshCollider's shapes are made from no other), so
+    // a ray reaching a mesh finds its grid from the shape.
+    struct TreeShape final : btBvhTriangleMeshShape {
+        TreeShape(btStridingMeshInterface* mesh, TreeData* owner) : btBvhTriangleMeshShape(mesh, true, true), data(owner) {}
+        TreeData* data;
+    };
     struct TreeData {
         std::vector<float> vertices;
         std::vector<int> indices;
         btTriangleIndexVertexArray array;
-        std::unique_ptr<btBvhTriangleMeshShape> shape;
+        std::unique_ptr<TreeShape> shape;
+        TriangleRayGrid grid; // made at the first ray that reaches the mesh
+        std::vector<int> treeOrder; // per triangle, where the tree's walk meets it among the others
     };
     // A mesh's tree lives as long as the mesh does: a track whose meshes outlive its scene (as every
     // planet's do) gets its trees back at the next load instead of building them again.
@@ -484,6 +494,11 @@ struct PhysicsWorld::Impl {
     // The collider objects a filtered query may hit, or null when too many to test one by one.
     Candidates* FewCandidates(const QueryFilter& f);
     void RayTest(const btVector3& from, const btVector3& to, const QueryFilter& f, btCollisionWorld::RayResultCallback& cb);
+    // One object's part of a ray test, what Bullet's single-object ray test does, with a fixed mesh's
+    // triangles found through its grid.
+    static void RayTestObject(const btTransform& fromPose, const btTransform& toPose, btCollisionObject* o,
+                              btCollisionWorld::RayResultCallback& cb);
+    struct BroadphaseRay;
     bool RayClosest(const Vector3& origin, const Vector3& direction, float maxDistance, const QueryFilter& f,
                     RaycastHit& hit);
 };

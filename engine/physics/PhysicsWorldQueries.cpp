@@ -3,6 +3,7 @@
 
 #include "engine/physics/BoxCollider.h"
 
+#include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
@@ -360,12 +361,165 @@ PhysicsWorld::Impl::Candidates* PhysicsWorld::Impl::FewCandidates(const QueryFil
     return &c;
 }
 
+namespace {
+
+// A mesh triangle's hit handed on as Bullet's own ray test hands it on: the normal turned into the world.
+struct MeshRayBridge final : btTriangleRaycastCallback {
+    btCollisionWorld::RayResultCallback& result;
+    const btCollisionObject* object;
+    const btTransform& pose;
+    MeshRayBridge(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& r,
+                  const btCollisionObject* o, const btTransform& p)
+        : btTriangleRaycastCallback(from, to, r.m_flags), result(r), object(o), pose(p)
+    {
+    }
+    btScalar reportHit(const btVector3& hitNormalLocal, btScalar hitFraction, int partId, int triangleIndex) override
+    {
+        btCollisionWorld::LocalShapeInfo info;
+        info.m_shapePart = partId;
+        info.m_triangleIndex = triangleIndex;
+        btCollisionWorld::LocalRayResult r(object, &info, pose.getBasis() * hitNormalLocal, hitFraction);
+        return result.addSingleResult(r, true);
+    }
+};
+
+// Keeps the nearest triangle hit. Of two at exactly the same distance (a ray down a shared edge) the
+// tree keeps the one its walk meets first, so this does too: each hit lets the next through at the same
+// distance, one step of float above it, and the walk's order settles the tie.
+struct NearestTriangle final : btTriangleRaycastCallback {
+    NearestTriangle(const btVector3& from, const btVector3& to, unsigned flags, const std::vector<int>& order)
+        : btTriangleRaycastCallback(from, to, flags), treeOrder(order)
+    {
+    }
+    const std::vector<int>& treeOrder;
+    int triangle = -1;
+    btScalar fraction = 1;
+    btVector3 normal{0, 0, 0};
+    btScalar reportHit(const btVector3& hitNormalLocal, btScalar hitFraction, int, int triangleIndex) override
+    {
+        if (triangle < 0 || hitFraction < fraction ||
+            treeOrder[static_cast<size_t>(triangleIndex)] < treeOrder[static_cast<size_t>(triangle)]) {
+            triangle = triangleIndex;
+            fraction = hitFraction;
+            normal = hitNormalLocal;
+        }
+        return std::nextafter(fraction, btScalar(2));
+    }
+};
+
+// Where the tree's walk meets each triangle: the order of its leaves. Empty when the tree is not the
+// compact kind whose walk goes through its nodes in order.
+std::vector<int> TreeOrder(const btBvhTriangleMeshShape& tree, size_t triangles)
+{
+    std::vector<int> order;
+    btOptimizedBvh* bvh = const_cast<btBvhTriangleMeshShape&>(tree).getOptimizedBvh();
+    if (!bvh || !bvh->isQuantized())
+        return order;
+    order.assign(triangles, -1);
+    const QuantizedNodeArray& nodes = bvh->getQuantizedNodeArray();
+    int rank = 0;
+    for (int i = 0; i < nodes.size(); ++i) {
+        if (!nodes[i].isLeafNode())
+            continue;
+        const int t = nodes[i].getTriangleIndex();
+        if (t >= 0 && static_cast<size_t>(t) < triangles && order[static_cast<size_t>(t)] < 0)
+            order[static_cast<size_t>(t)] = rank++;
+    }
+    for (int& r : order)
+        if (r < 0)
+            return {}; // a triangle the walk never meets: leave every ray to the tree
+    return order;
+}
+
+} // namespace
+
+void PhysicsWorld::Impl::RayTestObject(const btTransform& fromPose, const btTransform& toPose, btCollisionObject* o,
+                                       btCollisionWorld::RayResultCallback& cb)
+{
+    const btCollisionShape* shape = o->getCollisionShape();
+    if (shape->getShapeType() != SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+        btCollisionWorld::rayTestSingle(fromPose, toPose, o, shape, o->getWorldTransform(), cb);
+        return;
+    }
+    // The ray in the mesh's own unscaled space, worked out as Bullet works it out, so that every triangle
+    // gives exactly the answer it would give there.
+    auto* scaled = static_cast<const btScaledBvhTriangleMeshShape*>(shape);
+    auto* tree = static_cast<TreeShape*>(const_cast<btBvhTriangleMeshShape*>(scaled->getChildShape()));
+    const btTransform& pose = o->getWorldTransform();
+    const btTransform toLocal = pose.inverse();
+    const btVector3 scale = scaled->getLocalScaling();
+    const btVector3 from = (toLocal * fromPose.getOrigin()) / scale;
+    const btVector3 to = (toLocal * toPose.getOrigin()) / scale;
+    MeshRayBridge bridge(from, to, cb, o, pose);
+    bridge.m_hitFraction = cb.m_closestHitFraction;
+    TreeData& data = *tree->data;
+    if (!data.grid.built()) {
+        data.grid.Build(data.vertices.data(), data.vertices.size() / 3, data.indices.data(), data.indices.size() / 3);
+        data.treeOrder = TreeOrder(*tree, data.indices.size() / 3);
+    }
+    if (data.treeOrder.empty()) {
+        tree->performRaycast(&bridge, from, to);
+        return;
+    }
+    // The nearest triangle among those the ray crosses over, reported as the tree's walk would leave it.
+    NearestTriangle nearest(from, to, cb.m_flags, data.treeOrder);
+    nearest.m_hitFraction = cb.m_closestHitFraction;
+    const float* v = data.vertices.data();
+    const int* index = data.indices.data();
+    const bool near = data.grid.ForEachNear(std::min(from.x(), to.x()), std::min(from.z(), to.z()),
+                                            std::max(from.x(), to.x()), std::max(from.z(), to.z()), [&](int t) {
+        btVector3 corners[3];
+        for (int k = 0; k < 3; ++k) {
+            const float* p = v + static_cast<size_t>(index[t * 3 + k]) * 3;
+            corners[k] = btVector3(p[0], p[1], p[2]);
+        }
+        nearest.processTriangle(corners, 0, t);
+    });
+    if (!near) {
+        tree->performRaycast(&bridge, from, to); // a long reach across the mesh: its tree sorts it out
+        return;
+    }
+    if (nearest.triangle >= 0)
+        bridge.reportHit(nearest.normal, nearest.fraction, 0, nearest.triangle);
+}
+
+// The broadphase's walk of a ray, each leaf it meets tested as above.
+struct PhysicsWorld::Impl::BroadphaseRay final : btBroadphaseRayCallback {
+    btTransform fromPose, toPose;
+    btCollisionWorld::RayResultCallback& result;
+    BroadphaseRay(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& r) : result(r)
+    {
+        fromPose.setIdentity();
+        fromPose.setOrigin(from);
+        toPose.setIdentity();
+        toPose.setOrigin(to);
+        btVector3 direction = to - from;
+        direction.normalize();
+        for (int axis = 0; axis < 3; ++axis) {
+            m_rayDirectionInverse[axis] =
+                direction[axis] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / direction[axis];
+            m_signs[axis] = m_rayDirectionInverse[axis] < btScalar(0);
+        }
+        m_lambda_max = direction.dot(to - from);
+    }
+    bool process(const btBroadphaseProxy* proxy) override
+    {
+        if (result.m_closestHitFraction == btScalar(0))
+            return false;
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (result.needsCollision(o->getBroadphaseHandle()))
+            RayTestObject(fromPose, toPose, o, result);
+        return true;
+    }
+};
+
 void PhysicsWorld::Impl::RayTest(const btVector3& from, const btVector3& to, const QueryFilter& f,
                                  btCollisionWorld::RayResultCallback& cb)
 {
     Candidates* few = bodiesInWorld.size() <= kDirectRayLimit ? FewCandidates(f) : nullptr;
     if (!few) {
-        world.rayTest(from, to, cb);
+        BroadphaseRay ray(from, to, cb);
+        broadphase.rayTest(from, to, ray);
         return;
     }
     const std::uint32_t layers = CandidateLayers(f);
@@ -401,7 +555,7 @@ void PhysicsWorld::Impl::RayTest(const btVector3& from, const btVector3& to, con
         if (cb.m_closestHitFraction == btScalar(0))
             return;
         if (cb.needsCollision(proxy))
-            btCollisionWorld::rayTestSingle(fromPose, toPose, o, o->getCollisionShape(), o->getWorldTransform(), cb);
+            RayTestObject(fromPose, toPose, o, cb);
     };
     for (btCollisionObject* o : few->always)
         test(o);
