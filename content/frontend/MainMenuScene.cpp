@@ -1,5 +1,7 @@
 #include "content/frontend/MainMenuScene.h"
 
+#include "content/SharedAudio.h"
+
 #include "content/frontend/MenuAutopilot.h"
 #include "content/frontend/MenuLabels.h"
 #include "content/frontend/MenuShowcase.h"
@@ -9,7 +11,7 @@
 #include "content/world/PlanetLook.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/SoundBank.h"
+#include "engine/audio/ClipLoader.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
@@ -95,9 +97,11 @@ Showcase BuildShowcase()
     camera.farClipPlane = 800.0f;
     auto& listener = cameraObject.AddComponent<engine::AudioListener>();
     auto& music = cameraObject.AddComponent<engine::AudioSource>();
-    music.clip = engine::SoundBank::MakeAmbientMusic();
     music.loop = true;
     music.volume = 0.3f;
+    auto& musicLoader = cameraObject.AddComponent<engine::ClipLoader>();
+    musicLoader.source = &music;
+    musicLoader.clip = AmbientMusicClip();
 
     auto& showcaseObject = GameObject::Create("LevelShowCase");
     auto& manager = showcaseObject.AddComponent<LevelShowCaseManager>();

@@ -1,10 +1,11 @@
 #include "content/race/RaceCamera.h"
 
+#include "content/SharedAudio.h"
+
 #include "content/race/SceneKit.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/ClipLoader.h"
-#include "engine/audio/SoundBank.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/render/Camera.h"
@@ -14,7 +15,6 @@
 #include "game/race/CameraManager.h"
 #include "game/race/TimeManager.h"
 
-#include <future>
 #include <utility>
 
 namespace content {
@@ -63,12 +63,9 @@ CameraManager& BuildRaceCamera(const CameraTuning& t, GameObject& player)
     vignette.active = false;
     vignette.intensity = t.vignetteIntensity;
 
-    // Synthesised once per run, on worker threads while the track builds; every restart of a race scene
-    // would otherwise make them again.
-    static const std::shared_future<engine::AudioClipPtr> musicClip =
-        std::async(std::launch::async, [] { return engine::SoundBank::MakeAmbientMusic(); }).share();
-    static const std::shared_future<engine::AudioClipPtr> windClip =
-        std::async(std::launch::async, [] { return engine::SoundBank::MakeWindNoise(); }).share();
+    // Made on worker threads while the track builds (the first time), shared with the menu.
+    const auto& musicClip = AmbientMusicClip();
+    const auto& windClip = WindNoiseClip();
     auto& music = rig.AddComponent<engine::AudioSource>();
     music.loop = true;
     music.volume = t.musicVolume;
