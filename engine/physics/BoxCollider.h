@@ -19,6 +19,7 @@ protected:
     float Volume(const Vector3& scale) const override;
 
 private:
+    friend class PhysicsWorld; // the step looks at the box's fields every time without a virtual call
     Vector3 builtSize{};
 };
 

@@ -62,6 +62,7 @@ private:
     int serial = 0;
     int childIndex = -1; // index in the body's compound
     bool placed = false;
+    bool isBox = false; // a BoxCollider, checked without virtual calls at every step
     int placedSlot = -1;     // in the world's list of placed colliders
     int registeredSlot = -1; // in the world's list of all its colliders
     bool builtTrigger = false;

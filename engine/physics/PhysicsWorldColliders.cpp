@@ -19,6 +19,7 @@ void PhysicsWorld::Impl::Place(Collider& c)
     c.builtCenter = c.shapeCenter();
     c.syncedVersion = c.transform().hierarchyVersion();
     c.placed = true;
+    c.isBox = dynamic_cast<BoxCollider*>(&c) != nullptr;
     c.placedSlot = static_cast<int>(placedList.size());
     placedList.push_back(&c);
     c.shape = c.CreateShape(owner, c.builtScale);

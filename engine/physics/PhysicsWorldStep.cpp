@@ -56,7 +56,10 @@ void PhysicsWorld::Impl::SyncColliders()
         if (!cp)
             continue;
         Collider& c = *cp;
-        if (c.isTrigger != c.builtTrigger || c.ShapeChanged() || !(c.shapeCenter() == c.builtCenter)) {
+        const bool shapeMoved = c.isBox ? !(static_cast<BoxCollider&>(c).size == static_cast<BoxCollider&>(c).builtSize) ||
+                                              !(static_cast<BoxCollider&>(c).center == c.builtCenter)
+                                        : c.ShapeChanged() || !(c.shapeCenter() == c.builtCenter);
+        if (c.isTrigger != c.builtTrigger || shapeMoved) {
             Replace(c);
             continue;
         }
