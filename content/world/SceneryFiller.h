@@ -24,6 +24,15 @@ public:
     }
 
     void LateUpdate() override;
+
+private:
+    // The chunks come in order along the piece: a frame looks only at those near the eye. Worked out again
+    // whenever the list is given anew.
+    const SceneryChunk* knownData = nullptr;
+    size_t knownSize = 0;
+    bool inOrder = false;
+    float longestChunk = 0.0f, farthestCull = 0.0f;
+    void Survey();
 };
 
 } // namespace content
