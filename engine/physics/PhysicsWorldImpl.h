@@ -481,6 +481,8 @@ struct PhysicsWorld::Impl {
     LayerBuckets buckets;
     std::vector<Candidates> candidates;
     static constexpr size_t kDirectRayLimit = 64;
+    // Past this many objects a kind of query is not sorted along the track at all.
+    static constexpr size_t kSortedCandidateLimit = 4096;
     void RefreshBuckets();
     std::vector<btCollisionObject*>& BucketOf(const Collider& c)
     {

@@ -351,7 +351,7 @@ PhysicsWorld::Impl::Candidates* PhysicsWorld::Impl::FewCandidates(const QueryFil
         c.objects.insert(c.objects.end(), buckets.solid[layer].begin(), buckets.solid[layer].end());
         if (triggers)
             c.objects.insert(c.objects.end(), buckets.trigger[layer].begin(), buckets.trigger[layer].end());
-        c.few = c.objects.size() <= kDirectRayLimit;
+        c.few = c.objects.size() <= kSortedCandidateLimit;
     }
     if (!c.few) {
         c.objects.clear();
@@ -516,7 +516,18 @@ struct PhysicsWorld::Impl::BroadphaseRay final : btBroadphaseRayCallback {
 void PhysicsWorld::Impl::RayTest(const btVector3& from, const btVector3& to, const QueryFilter& f,
                                  btCollisionWorld::RayResultCallback& cb)
 {
+    btVector3 lo = from, hi = from;
+    lo.setMin(to);
+    hi.setMax(to);
     Candidates* few = bodiesInWorld.size() <= kDirectRayLimit ? FewCandidates(f) : nullptr;
+    // Boxes starting before the ray's far end, and not so far before its near end that none could reach it.
+    std::vector<float>::const_iterator first, last;
+    if (few) {
+        first = std::lower_bound(few->nearZ.cbegin(), few->nearZ.cend(), lo.z() - few->longestZ);
+        last = std::upper_bound(first, few->nearZ.cend(), hi.z());
+        if (few->always.size() + static_cast<size_t>(last - first) > kDirectRayLimit)
+            few = nullptr; // a long reach along the track: the tree sorts that out faster
+    }
     if (!few) {
         BroadphaseRay ray(from, to, cb);
         broadphase.rayTest(from, to, ray);
@@ -526,9 +537,6 @@ void PhysicsWorld::Impl::RayTest(const btVector3& from, const btVector3& to, con
     // What the broadphase would do for each leaf the ray crosses: its box first, then the shape. The box
     // around the whole ray turns most leaves away before the exact test.
     const btVector3 delta = to - from;
-    btVector3 lo = from, hi = from;
-    lo.setMin(to);
-    hi.setMax(to);
     btVector3 inverse;
     for (int axis = 0; axis < 3; ++axis)
         inverse[axis] = btFabs(delta[axis]) < btScalar(1e-12) ? btScalar(0) : btScalar(1) / delta[axis];
@@ -559,10 +567,7 @@ void PhysicsWorld::Impl::RayTest(const btVector3& from, const btVector3& to, con
     };
     for (btCollisionObject* o : few->always)
         test(o);
-    // Boxes starting before the ray's far end, and not so far before its near end that none could reach it.
-    auto first = std::lower_bound(few->nearZ.begin(), few->nearZ.end(), lo.z() - few->longestZ);
-    auto last = std::upper_bound(first, few->nearZ.end(), hi.z());
-    for (auto i = first - few->nearZ.begin(), end = last - few->nearZ.begin(); i < end; ++i)
+    for (auto i = first - few->nearZ.cbegin(), end = last - few->nearZ.cbegin(); i < end; ++i)
         test(few->alongZ[static_cast<size_t>(i)]);
     for (Rigidbody* rb : bodiesInWorld) {
         for (const Collider* c : rb->solids) {

@@ -95,7 +95,7 @@ protected:
     void SetUp() override
     {
         StaticBox("Ground", {0, -0.5f, 0}, {400, 1, 400}, kGround);
-        for (int i = 0; i < 150; ++i) { // far more than the direct test takes: those go through the tree
+        for (int i = 0; i < 150; ++i) { // far more than a direct test takes at once: a ray along them takes the tree
             GameObject& coin = StaticBox("Coin", {static_cast<float>(i % 15) * 4 - 28, 1, static_cast<float>(i / 15) * 4 - 20},
                                          {1, 1, 1}, kCoins);
             coin.GetComponent<BoxCollider>()->isTrigger = true;
@@ -113,8 +113,14 @@ TEST_F(FewObjectRays, AnswerAsTheTreeDoes)
 {
     const Vector3 overCoin(0, 10, 0), beside(1.9f, 10, 1.9f);
     EXPECT_EQ(Hit(overCoin, LayerMask::Of(kGround)), "Ground");
-    EXPECT_EQ(Hit(overCoin, LayerMask::Of(kCoins)), "Coin") << "many objects: the tree answers";
+    EXPECT_EQ(Hit(overCoin, LayerMask::Of(kCoins)), "Coin") << "many objects, a few of them near the ray";
     EXPECT_EQ(Hit(beside, LayerMask::Of(kCoins)), "-");
+    RaycastHit along;
+    ASSERT_TRUE(Physics::Raycast({-28, 1, -60}, Vector3::forward(), along, 200.0f, LayerMask::Of(kCoins)))
+        << "a ray along all the rows";
+    EXPECT_NEAR(along.distance, 39.5f, 1e-3f);
+    ASSERT_TRUE(Physics::Raycast({-28, 1, 60}, Vector3::back(), along, 200.0f, LayerMask::Of(kCoins)));
+    EXPECT_NEAR(along.distance, 60.0f - 16.5f, 1e-3f);
     EXPECT_EQ(Hit(overCoin, LayerMask::Of(kGround), 9.0f), "-") << "the ray ends short of the ground";
 
     // A prop and a body arrive on the ground's layer, one after the other, and leave again.
