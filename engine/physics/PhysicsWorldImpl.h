@@ -473,11 +473,17 @@ struct PhysicsWorld::Impl {
         std::vector<btCollisionObject*> alongZ; // by the near end of their boxes
         std::vector<float> nearZ;
         float longestZ = 0.0f;
-        std::uint64_t sortedAt = 0;
+        bool stale = false;    // an object of its layers came or went: gather them again
+        bool unsorted = false; // one of them was moved by code: sort them again
     };
     static constexpr float kLongAlongZ = 256.0f;
-    std::uint64_t staticMoves = 0; // a fixed collider moved by code: the sorting above is out of date
     void SortAlongZ(Candidates& c);
+    void GatherCandidates(Candidates& c);
+    // An object of the collider's layer came (added), went (removed) or moved (neither): the kinds of
+    // query it may answer take it in, let it go or sort themselves again.
+    void CandidatesChanged(const Collider& c, btCollisionObject* added, btCollisionObject* removed);
+    void AddCandidate(Candidates& kind, btCollisionObject* o);
+    void RemoveCandidate(Candidates& kind, btCollisionObject* o);
     LayerBuckets buckets;
     std::vector<Candidates> candidates;
     static constexpr size_t kDirectRayLimit = 64;

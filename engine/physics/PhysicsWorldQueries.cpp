@@ -277,7 +277,7 @@ void PhysicsWorld::Impl::BucketAdd(btCollisionObject* o, const Collider& c)
     if (buckets.membership != membership)
         return; // rebuilt whole at the next query anyway
     BucketOf(c).push_back(o);
-    candidates.clear();
+    CandidatesChanged(c, o, nullptr);
 }
 
 void PhysicsWorld::Impl::BucketRemove(btCollisionObject* o, const Collider& c)
@@ -291,7 +291,74 @@ void PhysicsWorld::Impl::BucketRemove(btCollisionObject* o, const Collider& c)
         return;
     }
     list.erase(it);
-    candidates.clear();
+    CandidatesChanged(c, nullptr, o);
+}
+
+void PhysicsWorld::Impl::CandidatesChanged(const Collider& c, btCollisionObject* added, btCollisionObject* removed)
+{
+    const std::uint32_t bit = 1u << std::clamp(c.builtLayer, 0, 31);
+    for (Candidates& kind : candidates) {
+        if (!(kind.layers & bit) || (c.builtTrigger && !kind.triggers) || kind.stale)
+            continue;
+        if (!added && !removed)
+            kind.unsorted = true;
+        else if (!kind.few)
+            kind.stale = true; // it may have become few
+        else if (added)
+            AddCandidate(kind, added);
+        else
+            RemoveCandidate(kind, removed);
+    }
+}
+
+// Where a full sort would put it, after those starting at the same place along the track.
+void PhysicsWorld::Impl::AddCandidate(Candidates& kind, btCollisionObject* o)
+{
+    kind.objects.push_back(o);
+    if (kind.objects.size() > kSortedCandidateLimit) {
+        kind.stale = true;
+        return;
+    }
+    if (kind.unsorted)
+        return; // sorted whole before the next ray anyway
+    const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+    const float length = proxy->m_aabbMax.z() - proxy->m_aabbMin.z();
+    const Collider* collider = OwnColliderOf(o);
+    if (length > kLongAlongZ || !collider || collider->body) {
+        kind.always.push_back(o);
+        return;
+    }
+    const float z = proxy->m_aabbMin.z();
+    const auto at = std::upper_bound(kind.nearZ.begin(), kind.nearZ.end(), z);
+    kind.alongZ.insert(kind.alongZ.begin() + (at - kind.nearZ.begin()), o);
+    kind.nearZ.insert(at, z);
+    kind.longestZ = std::max(kind.longestZ, length);
+}
+
+void PhysicsWorld::Impl::RemoveCandidate(Candidates& kind, btCollisionObject* o)
+{
+    auto drop = [o](std::vector<btCollisionObject*>& list) {
+        const auto it = std::find(list.begin(), list.end(), o);
+        if (it == list.end())
+            return -1;
+        const auto index = it - list.begin();
+        list.erase(it);
+        return static_cast<int>(index);
+    };
+    if (drop(kind.objects) < 0) {
+        kind.stale = true; // not where it should be: gather again
+        return;
+    }
+    if (kind.unsorted)
+        return;
+    if (drop(kind.always) >= 0)
+        return;
+    const int index = drop(kind.alongZ);
+    if (index < 0) {
+        kind.stale = true;
+        return;
+    }
+    kind.nearZ.erase(kind.nearZ.begin() + index); // the longest stays a bound, if a loose one
 }
 
 std::uint32_t PhysicsWorld::Impl::CandidateLayers(const QueryFilter& f) const
@@ -324,7 +391,30 @@ void PhysicsWorld::Impl::SortAlongZ(Candidates& c)
         c.nearZ.push_back(proxy->m_aabbMin.z());
         c.longestZ = std::max(c.longestZ, proxy->m_aabbMax.z() - proxy->m_aabbMin.z());
     }
-    c.sortedAt = staticMoves;
+    c.unsorted = false;
+}
+
+void PhysicsWorld::Impl::GatherCandidates(Candidates& c)
+{
+    c.objects.clear();
+    c.few = true;
+    c.stale = false;
+    for (size_t layer = 0; layer < 32 && c.few; ++layer) {
+        if (!(c.layers >> layer & 1u))
+            continue;
+        c.objects.insert(c.objects.end(), buckets.solid[layer].begin(), buckets.solid[layer].end());
+        if (c.triggers)
+            c.objects.insert(c.objects.end(), buckets.trigger[layer].begin(), buckets.trigger[layer].end());
+        c.few = c.objects.size() <= kSortedCandidateLimit;
+    }
+    if (!c.few) {
+        c.objects.clear();
+        c.always.clear();
+        c.alongZ.clear();
+        c.nearZ.clear();
+        return;
+    }
+    SortAlongZ(c);
 }
 
 PhysicsWorld::Impl::Candidates* PhysicsWorld::Impl::FewCandidates(const QueryFilter& f)
@@ -332,33 +422,22 @@ PhysicsWorld::Impl::Candidates* PhysicsWorld::Impl::FewCandidates(const QueryFil
     RefreshBuckets();
     const bool triggers = f.hitTriggers && f.wheelLayer < 0;
     const std::uint32_t layers = CandidateLayers(f);
+    // Each kind of query keeps its objects until one of its layers gains or loses one, and their order
+    // until one of them is moved: a coin taken or an obstacle placed leaves the ground rays' kind alone.
     for (Candidates& c : candidates) {
         if (c.layers != layers || c.triggers != triggers)
             continue;
-        if (!c.few)
-            return nullptr;
-        if (c.sortedAt != staticMoves)
+        if (c.stale)
+            GatherCandidates(c);
+        else if (c.few && c.unsorted)
             SortAlongZ(c);
-        return &c;
+        return c.few ? &c : nullptr;
     }
     Candidates& c = candidates.emplace_back();
     c.layers = layers;
     c.triggers = triggers;
-    c.few = true;
-    for (size_t layer = 0; layer < 32 && c.few; ++layer) {
-        if (!(layers >> layer & 1u))
-            continue;
-        c.objects.insert(c.objects.end(), buckets.solid[layer].begin(), buckets.solid[layer].end());
-        if (triggers)
-            c.objects.insert(c.objects.end(), buckets.trigger[layer].begin(), buckets.trigger[layer].end());
-        c.few = c.objects.size() <= kSortedCandidateLimit;
-    }
-    if (!c.few) {
-        c.objects.clear();
-        return nullptr;
-    }
-    SortAlongZ(c);
-    return &c;
+    GatherCandidates(c);
+    return c.few ? &c : nullptr;
 }
 
 namespace {

@@ -82,7 +82,7 @@ void PhysicsWorld::Impl::SyncColliders()
             c.object->setWorldTransform(ColliderWorldTransform(c));
             c.object->setInterpolationWorldTransform(c.object->getWorldTransform());
             world.updateSingleAabb(c.object);
-            ++staticMoves;
+            CandidatesChanged(c, nullptr, nullptr);
         } else if (!c.object && c.body && c.body->body && &c.gameObject() != &c.body->gameObject()) {
             // A collider beside its body on one object cannot move against it; measured through world
             // poses thousands of units out, rounding alone would say it had and rebuild the body.
