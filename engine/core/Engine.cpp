@@ -244,7 +244,13 @@ void Engine::Destroy(GameObject& object, float delay)
         return;
     if (delay <= 0.0f)
         object.destroyQueued = true;
-    destroyQueue.push_back({&object, object.lifeToken(), false, gameTime + (delay > 0.0f ? delay : 0.0f)});
+    QueueDestroy({&object, object.lifeToken(), false, gameTime + (delay > 0.0f ? delay : 0.0f)});
+}
+
+void Engine::QueueDestroy(DelayedDestroy d)
+{
+    destroyDue = destroyQueue.empty() ? d.when : std::min(destroyDue, d.when);
+    destroyQueue.push_back(std::move(d));
 }
 
 void Engine::Destroy(Component& component, float delay)
@@ -255,7 +261,7 @@ void Engine::Destroy(Component& component, float delay)
         Debug::LogWarning("a transform cannot be destroyed on its own; destroy its object");
         return;
     }
-    destroyQueue.push_back({&component, component.lifeToken(), true, gameTime + (delay > 0.0f ? delay : 0.0f)});
+    QueueDestroy({&component, component.lifeToken(), true, gameTime + (delay > 0.0f ? delay : 0.0f)});
 }
 
 void Engine::DestroyImmediate(GameObject& object)
@@ -274,7 +280,7 @@ void Engine::MoveToPersistentScene(GameObject& root)
 
 void Engine::EndOfFrameDestruction()
 {
-    if (destroyQueue.empty())
+    if (destroyQueue.empty() || destroyDue > gameTime + timerSlack)
         return;
     auto queue = std::move(destroyQueue);
     destroyQueue.clear();
@@ -282,7 +288,7 @@ void Engine::EndOfFrameDestruction()
         if (!d.token->alive)
             continue;
         if (d.when > gameTime + timerSlack) {
-            destroyQueue.push_back(d);
+            QueueDestroy(std::move(d));
             continue;
         }
         if (d.isComponent)

@@ -136,6 +136,8 @@ private:
     void RunPendingStarts();
     void RunFixedStep();
     void EndOfFrameDestruction();
+    struct DelayedDestroy;
+    void QueueDestroy(DelayedDestroy d);
     void DestroyNow(GameObject& object);
     void DestroyComponentNow(Component& component);
     void WakeComponent(Component& c);
@@ -183,6 +185,9 @@ private:
         double when;
     };
     std::vector<DelayedDestroy> destroyQueue;
+    // The earliest of the queue's times: a shatter's fragments wait 2 s, and the frames before are spared
+    // a look over all of them.
+    double destroyDue = 0.0;
     int batchDepth = 0;
     bool listsDirty = false;
 

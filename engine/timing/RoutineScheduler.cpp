@@ -15,6 +15,7 @@ RoutineHandle RoutineScheduler::Start(Behaviour& owner, Routine routine)
         return {};
     std::uint64_t id = nextId++;
     entries.push_back({id, &owner, h});
+    ++entriesOf[&owner];
     // Run to the first wait inside the start call.
     size_t index = entries.size() - 1;
     entries[index].running = true;
@@ -44,6 +45,8 @@ void RoutineScheduler::Stop(RoutineHandle handle)
 
 void RoutineScheduler::StopAll(const Behaviour& owner)
 {
+    if (!entriesOf.contains(&owner))
+        return;
     bool any = false;
     for (auto& e : entries)
         if (e.owner == &owner) {
@@ -105,6 +108,8 @@ void RoutineScheduler::Compact()
     auto it = std::remove_if(entries.begin(), entries.end(), [&](const Entry& e) {
         if (e.stopped && !e.running) {
             dead.push_back(e.handle);
+            if (auto owned = entriesOf.find(e.owner); owned != entriesOf.end() && --owned->second == 0)
+                entriesOf.erase(owned);
             return true;
         }
         return false;

@@ -2,6 +2,7 @@
 #include "engine/timing/Routine.h"
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -34,6 +35,9 @@ private:
     void Run(bool fixedPhase);
     void Compact();
     std::vector<Entry> entries;
+    // How many entries each owner has: a scene's worth of behaviours going, most with no routine, each
+    // asks StopAll, and the answer for those is found without looking over every entry.
+    std::unordered_map<const Behaviour*, int> entriesOf;
     std::uint64_t nextId = 1;
     int depth = 0;
 };

@@ -261,6 +261,35 @@ TEST_F(Routines, DestroyingTheOwnerStopsItsRoutines)
     EXPECT_EQ(engine.routines().runningCount(), 0);
 }
 
+// Routines that end by themselves, by handle and all at once, mixed: stopping all of one owner's still
+// finds every one it has left, and no other owner's.
+TEST_F(Routines, StopAllFindsWhatIsLeftAfterRoutinesCameAndWent)
+{
+    auto& other = GameObject::Create("other").AddComponent<LifecycleProbe>();
+    int mine = 0, theirs = 0, first = 0;
+    host.StartCoroutine(NoWait(log));
+    host.StartCoroutine(Steps(log));
+    other.StartCoroutine(CountFrames(theirs));
+    RunFrames(4);
+    ASSERT_THAT(log, ElementsAre("instant", "a", "b", "c"));
+    RoutineHandle h = host.StartCoroutine(CountFrames(first));
+    host.StartCoroutine(CountFrames(mine));
+    RunFrames(2);
+    host.StopCoroutine(h);
+    RunFrame();
+    host.StopAllCoroutines();
+    RunFrames(3);
+    EXPECT_EQ(first, 2);
+    EXPECT_EQ(mine, 3);
+    EXPECT_EQ(theirs, 10);
+    EXPECT_EQ(engine.routines().runningCount(), 1);
+    host.StopAllCoroutines(); // nothing left: nothing happens
+    engine::Destroy(&other.gameObject());
+    RunFrames(2);
+    EXPECT_EQ(theirs, 11);
+    EXPECT_EQ(engine.routines().runningCount(), 0);
+}
+
 Routine Throws()
 {
     co_await NextFrame();
