@@ -9,21 +9,24 @@
 
 namespace engine {
 
-float AnimationClip::length() const
-{
-    float last = 0.0f;
-    for (const Curve& c : curveList)
-        if (!c.keys.empty())
-            last = std::max(last, c.keys.back().time);
-    return std::max(last, explicitLength);
-}
-
 AnimationClip::Curve& AnimationClip::CurveFor(const std::string& path, AnimatedProperty property)
 {
     for (Curve& c : curveList)
         if (c.path == path && c.property == property)
             return c;
-    curveList.push_back({path, property, {}});
+    Curve c;
+    c.path = path;
+    c.property = property;
+    for (std::string_view rest = path; !path.empty();) {
+        const size_t slash = rest.rfind('/');
+        if (slash == std::string_view::npos) {
+            c.names.emplace_back(rest);
+            break;
+        }
+        c.names.emplace_back(rest.substr(slash + 1));
+        rest = rest.substr(0, slash);
+    }
+    curveList.push_back(std::move(c));
     return curveList.back();
 }
 
@@ -35,6 +38,13 @@ void AnimationClip::Insert(Curve& curve, const Key& key)
         *it = key;
     else
         curve.keys.insert(it, key);
+    const Key& first = curve.keys.front();
+    const Key& last = curve.keys.back();
+    lastKeyTime = std::max(lastKeyTime, last.time);
+    curve.vectorFirst = Vector3::Lerp(first.vector, first.vector, 0.0f);
+    curve.vectorLast = Vector3::Lerp(last.vector, last.vector, 0.0f);
+    curve.rotationFirst = Quaternion::Slerp(first.rotation, first.rotation, 0.0f);
+    curve.rotationLast = Quaternion::Slerp(last.rotation, last.rotation, 0.0f);
 }
 
 AnimationClip& AnimationClip::AddPositionKey(const std::string& path, float time, const Vector3& value)
@@ -68,14 +78,15 @@ AnimationClip& AnimationClip::AddActiveKey(const std::string& path, float time, 
 
 namespace {
 
-// The keys around a time and the fraction between them.
-template <class F>
-auto Between(const std::vector<AnimationClip::Key>& keys, float time, F&& mix)
+// The keys around a time and the fraction between them; before the first key and after the last, the value
+// the curve holds there.
+template <class T, class F>
+T Between(const std::vector<AnimationClip::Key>& keys, float time, const T& first, const T& last, F&& mix)
 {
     if (time <= keys.front().time || keys.size() == 1)
-        return mix(keys.front(), keys.front(), 0.0f);
+        return first;
     if (time >= keys.back().time)
-        return mix(keys.back(), keys.back(), 0.0f);
+        return last;
     auto hi = std::upper_bound(keys.begin(), keys.end(), time,
                                [](float t, const AnimationClip::Key& k) { return t < k.time; });
     auto lo = hi - 1;
@@ -98,7 +109,7 @@ Vector3 AnimationClip::EvaluateVector(const Curve& curve, float time)
                 k = &key;
         return k->vector;
     }
-    return Between(curve.keys, time,
+    return Between(curve.keys, time, curve.vectorFirst, curve.vectorLast,
                    [](const Key& a, const Key& b, float f) { return Vector3::Lerp(a.vector, b.vector, f); });
 }
 
@@ -106,7 +117,7 @@ Quaternion AnimationClip::EvaluateRotation(const Curve& curve, float time)
 {
     if (curve.keys.empty())
         return Quaternion::identity();
-    return Between(curve.keys, time,
+    return Between(curve.keys, time, curve.rotationFirst, curve.rotationLast,
                    [](const Key& a, const Key& b, float f) { return Quaternion::Slerp(a.rotation, b.rotation, f); });
 }
 
@@ -121,21 +132,15 @@ void AnimationClip::Sample(GameObject& root, float time) const { SampleBlended(r
 
 namespace {
 
-// Whether t stands at path under root: its name is the path's last part, its parent's the one before, ...
-bool StandsAt(const Transform* t, const Transform& root, std::string_view path)
+// Whether t stands at the path under root: its name is the path's last part, its parent's the one before, ...
+bool StandsAt(const Transform* t, const Transform& root, const std::vector<std::string>& namesLastFirst)
 {
-    if (path.empty())
-        return t == &root;
-    for (;;) {
-        const size_t slash = path.rfind('/');
-        const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    for (const std::string& name : namesLastFirst) {
         if (!t || t->gameObject().name != name)
             return false;
         t = t->parent();
-        if (slash == std::string_view::npos)
-            return t == &root;
-        path = path.substr(0, slash);
     }
+    return t == &root;
 }
 
 } // namespace
@@ -155,7 +160,7 @@ void AnimationClip::SampleBlended(GameObject& root, float time, float weight, Bi
     }
     Pose(root, time, weight, [&](size_t i, const Curve& c) {
         Transform* t = binding.targets[i].get();
-        if (!StandsAt(t, top, c.path)) {
+        if (!StandsAt(t, top, c.names)) {
             t = Resolve(top, c.path);
             binding.targets[i] = t;
         }

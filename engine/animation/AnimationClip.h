@@ -3,6 +3,7 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,13 +30,18 @@ public:
         std::string path;
         AnimatedProperty property;
         std::vector<Key> keys; // in time order
+        // What the curve reads at or before its first key and at or after its last, kept up to date as
+        // keys go in: clips spend much of their time there, and one-key curves all of it.
+        Vector3 vectorFirst{}, vectorLast{};
+        Quaternion rotationFirst{}, rotationLast{};
+        std::vector<std::string> names; // the path's parts, last first
     };
 
     explicit AnimationClip(std::string name = "Clip") : clipName(std::move(name)) {}
 
     const std::string& name() const { return clipName; }
     // The last key's time, unless set longer.
-    float length() const;
+    float length() const { return std::max(lastKeyTime, explicitLength); }
     void SetLength(float seconds) { explicitLength = seconds; }
     const std::vector<Curve>& curves() const { return curveList; }
 
@@ -73,6 +79,7 @@ private:
     std::string clipName;
     std::vector<Curve> curveList;
     float explicitLength = 0.0f;
+    float lastKeyTime = 0.0f; // the latest key of any curve: the animators ask for the length every frame
 };
 
 using AnimationClipPtr = std::shared_ptr<const AnimationClip>;

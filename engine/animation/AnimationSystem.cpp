@@ -51,14 +51,16 @@ void AnimationSystem::AfterLateUpdate() { Advance(engine.deltaTime()); }
 void AnimationSystem::Advance(float deltaTime)
 {
     // Copies: a clip may switch objects on and off, and with them the lists.
-    auto currentAnimators = animators;
-    for (auto& a : currentAnimators)
+    animatorsNow.assign(animators.begin(), animators.end());
+    for (auto& a : animatorsNow)
         if (Animator* animator = a.get(); animator && animator->isActiveAndEnabled())
             animator->Advance(deltaTime);
-    auto currentAnimations = animations;
-    for (auto& a : currentAnimations)
+    animatorsNow.clear();
+    animationsNow.assign(animations.begin(), animations.end());
+    for (auto& a : animationsNow)
         if (Animation* animation = a.get(); animation && animation->isActiveAndEnabled())
             animation->Advance(deltaTime);
+    animationsNow.clear();
 }
 
 } // namespace engine

@@ -32,6 +32,9 @@ private:
     Engine& engine;
     std::vector<Ref<Animator>> animators;
     std::vector<Ref<Animation>> animations;
+    // This frame's lists, kept between frames so the copies need no allocation.
+    std::vector<Ref<Animator>> animatorsNow;
+    std::vector<Ref<Animation>> animationsNow;
 };
 
 } // namespace engine

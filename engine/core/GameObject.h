@@ -15,12 +15,13 @@ class Engine;
 class Scene;
 
 // The component as a T, or null. A final class can only be matched by its exact type, which is much
-// cheaper to test than a dynamic cast; game code looks components up every frame.
+// cheaper to test than a dynamic cast; game code looks components up every frame. The game is linked as
+// one image, where each type has a single type_info: its address tells, with no name compare on a miss.
 template <class T>
 T* ComponentAs(Component* c)
 {
     if constexpr (std::is_final_v<T>)
-        return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+        return &typeid(*c) == &typeid(T) ? static_cast<T*>(c) : nullptr;
     else
         return dynamic_cast<T*>(c);
 }

@@ -35,8 +35,11 @@ void Transform::SetLocalScale(const Vector3& s)
 
 Vector3 Transform::TransformPoint(const Vector3& p) const
 {
-    Vector3 inParent = localPos + localRot * Vector3::Scale(localScl, p);
-    return parentTransform ? parentTransform->TransformPoint(inParent) : inParent;
+    // Up the chain one space at a time, as a loop: positions are asked for millions of times a run.
+    Vector3 q = p;
+    for (const Transform* t = this; t; t = t->parentTransform)
+        q = t->localPos + t->localRot * Vector3::Scale(t->localScl, q);
+    return q;
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const

@@ -10,7 +10,8 @@ namespace {
 
 float WrapDegrees(float deg)
 {
-    float r = std::fmod(deg, 360.0f);
+    // fmod returns anything inside (-360, 360) unchanged, and angles out of atan2 always are: skip the call.
+    float r = deg > -360.0f && deg < 360.0f ? deg : std::fmod(deg, 360.0f);
     if (r < 0.0f)
         r += 360.0f;
     if (r >= 360.0f)
@@ -54,13 +55,21 @@ Quaternion FromBasis(const Vector3& xAxis, const Vector3& yAxis, const Vector3& 
     return q.normalized();
 }
 
+// AngleAxis about an axis already of unit length, which normalising would hand back unchanged.
+Quaternion AboutUnitAxis(float degrees, float ax, float ay, float az)
+{
+    float half = degrees * Mathf::Deg2Rad * 0.5f;
+    float s = std::sin(half);
+    return {ax * s, ay * s, az * s, std::cos(half)};
+}
+
 } // namespace
 
 Quaternion Quaternion::Euler(float pitch, float yaw, float roll)
 {
-    Quaternion qx = AngleAxis(pitch, Vector3::right());
-    Quaternion qy = AngleAxis(yaw, Vector3::up());
-    Quaternion qz = AngleAxis(roll, Vector3::forward());
+    Quaternion qx = AboutUnitAxis(pitch, 1.0f, 0.0f, 0.0f);
+    Quaternion qy = AboutUnitAxis(yaw, 0.0f, 1.0f, 0.0f);
+    Quaternion qz = AboutUnitAxis(roll, 0.0f, 0.0f, 1.0f);
     return qy * qx * qz;
 }
 
@@ -109,8 +118,6 @@ Quaternion Quaternion::LookRotation(const Vector3& forward, const Vector3& up)
     return FromBasis(xAxis, yAxis, zAxis);
 }
 
-float Quaternion::Dot(const Quaternion& a, const Quaternion& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
-
 Quaternion Quaternion::SlerpUnclamped(const Quaternion& aIn, const Quaternion& bIn, float t)
 {
     // The angle and the weights only mean something for unit inputs; products of rotations drift off unit.
@@ -122,7 +129,8 @@ Quaternion Quaternion::SlerpUnclamped(const Quaternion& aIn, const Quaternion& b
         cosTheta = -cosTheta;
     }
     float wa, wb;
-    if (cosTheta > 0.9995f) {
+    // At either end the sine weights come out exactly (1 - t, t): no need for the trigonometry.
+    if (cosTheta > 0.9995f || t == 0.0f || t == 1.0f) {
         wa = 1.0f - t;
         wb = t;
     } else {
@@ -174,53 +182,41 @@ Quaternion Quaternion::Inverse(const Quaternion& q)
     return {-q.x / n, -q.y / n, -q.z / n, q.w / n};
 }
 
-Quaternion Quaternion::normalized() const
-{
-    float n = std::sqrt(x * x + y * y + z * z + w * w);
-    if (n < 1e-12f)
-        return identity();
-    return {x / n, y / n, z / n, w / n};
-}
+namespace {
+
+// The elements of the rotation matrix R = Ry * Rx * Rz that the decomposition needs, and how far the
+// pitch is from straight up or down.
+struct EulerBasis {
+    float m02, m22, m12, m10, m11, m00, m20, cx;
+    explicit EulerBasis(const Quaternion& unit)
+    {
+        const Quaternion& q = unit;
+        m02 = 2.0f * (q.x * q.z + q.w * q.y);
+        m22 = 1.0f - 2.0f * (q.x * q.x + q.y * q.y);
+        m12 = 2.0f * (q.y * q.z - q.w * q.x);
+        m10 = 2.0f * (q.x * q.y + q.w * q.z);
+        m11 = 1.0f - 2.0f * (q.x * q.x + q.z * q.z);
+        m00 = 1.0f - 2.0f * (q.y * q.y + q.z * q.z);
+        m20 = 2.0f * (q.x * q.z - q.w * q.y);
+        cx = std::sqrt(m10 * m10 + m11 * m11);
+    }
+    bool clearOfGimbal() const { return cx > 3e-4f; } // about 0.017 degrees from straight up or down
+    float yaw() const { return clearOfGimbal() ? std::atan2(m02, m22) : std::atan2(-m20, m00); }
+};
+
+} // namespace
 
 Vector3 Quaternion::eulerAngles() const
 {
-    Quaternion q = normalized();
-    // Elements of the rotation matrix R = Ry * Rx * Rz that the decomposition needs.
-    float m02 = 2.0f * (q.x * q.z + q.w * q.y);
-    float m22 = 1.0f - 2.0f * (q.x * q.x + q.y * q.y);
-    float m12 = 2.0f * (q.y * q.z - q.w * q.x);
-    float m10 = 2.0f * (q.x * q.y + q.w * q.z);
-    float m11 = 1.0f - 2.0f * (q.x * q.x + q.z * q.z);
-    float m00 = 1.0f - 2.0f * (q.y * q.y + q.z * q.z);
-    float m20 = 2.0f * (q.x * q.z - q.w * q.y);
-
     // Pitch from both its sine and its cosine: asin alone loses precision and, with a wide gimbal
     // threshold, dropped the roll of rotations a fraction of a degree from straight up or down.
-    float cx = std::sqrt(m10 * m10 + m11 * m11);
-    float pitch = std::atan2(-m12, cx);
-    float yaw, roll;
-    if (cx > 3e-4f) { // about 0.017 degrees from straight up or down
-        yaw = std::atan2(m02, m22);
-        roll = std::atan2(m10, m11);
-    } else {
-        yaw = std::atan2(-m20, m00);
-        roll = 0.0f;
-    }
+    const EulerBasis m(normalized());
+    float pitch = std::atan2(-m.m12, m.cx);
+    float yaw = m.yaw();
+    float roll = m.clearOfGimbal() ? std::atan2(m.m10, m.m11) : 0.0f;
     return {WrapDegrees(pitch * Mathf::Rad2Deg), WrapDegrees(yaw * Mathf::Rad2Deg), WrapDegrees(roll * Mathf::Rad2Deg)};
 }
 
-Quaternion Quaternion::operator*(const Quaternion& o) const
-{
-    return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y + y * o.w + z * o.x - x * o.z,
-            w * o.z + z * o.w + x * o.y - y * o.x, w * o.w - x * o.x - y * o.y - z * o.z};
-}
-
-Vector3 Quaternion::operator*(const Vector3& v) const
-{
-    // v' = v + 2w(u x v) + 2u x (u x v)
-    Vector3 u{x, y, z};
-    Vector3 t = Vector3::Cross(u, v) * 2.0f;
-    return v + t * w + Vector3::Cross(u, t);
-}
+float Quaternion::eulerYaw() const { return WrapDegrees(EulerBasis(normalized()).yaw() * Mathf::Rad2Deg); }
 
 } // namespace engine

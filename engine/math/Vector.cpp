@@ -18,12 +18,6 @@ Vector2 Vector2::Lerp(Vector2 a, Vector2 b, float t)
     return a + (b - a) * t;
 }
 
-Vector3 Vector3::normalized() const
-{
-    float m = magnitude();
-    return m > 1e-5f ? *this / m : Vector3{};
-}
-
 float Vector3::Angle(const Vector3& from, const Vector3& to)
 {
     float denom = std::sqrt(from.sqrMagnitude() * to.sqrMagnitude());

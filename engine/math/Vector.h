@@ -56,7 +56,11 @@ struct Vector3 {
 
     float magnitude() const { return std::sqrt(x * x + y * y + z * z); }
     constexpr float sqrMagnitude() const { return x * x + y * y + z * z; }
-    Vector3 normalized() const;
+    Vector3 normalized() const
+    {
+        float m = magnitude();
+        return m > 1e-5f ? *this / m : Vector3{};
+    }
 
     static constexpr Vector3 zero() { return {0, 0, 0}; }
     static constexpr Vector3 one() { return {1, 1, 1}; }

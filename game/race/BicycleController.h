@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "engine/math/EulerMemo.h"
 
 #include <vector>
 
@@ -32,4 +33,6 @@ public:
 private:
     engine::Ref<engine::Rigidbody> body;
     float lastYaw = 0.0f;
+    engine::EulerMemo wheelEuler; // the wheels' turn from the spin
+    engine::EulerMemo leanAngles; // the lean frame's angles read, and its rotation from them
 };

@@ -86,6 +86,49 @@ TEST_F(ClipSampling, TimesOutsideTheClipHoldTheEndKeys)
     EXPECT_NEAR(root->transform().localScale().z, 3.0f, 1e-5);
 }
 
+TEST_F(ClipSampling, HeldEndsAndTheLengthFollowKeysAddedLater)
+{
+    AnimationClip c{"Turn"};
+    auto rotationAt = [&](float time) {
+        c.Sample(*root, time);
+        return arm->localRotation();
+    };
+    auto expectTurn = [](const Quaternion& r, float yaw) {
+        EXPECT_NEAR(Quaternion::Angle(r, Quaternion::Euler(0, yaw, 0)), 0.0f, 1e-3f) << "want yaw " << yaw;
+    };
+    c.AddEulerKey("Arm", 1.0f, {0, 40, 0});
+    for (float time : {0.0f, 1.0f, 3.0f})
+        expectTurn(rotationAt(time), 40);
+    // A key before the first moves the held start; the old end still holds after the last.
+    c.AddEulerKey("Arm", 0.5f, {0, 10, 0});
+    expectTurn(rotationAt(0.0f), 10);
+    expectTurn(rotationAt(3.0f), 40);
+    // A key replaced at the same time, and one after the last.
+    c.AddEulerKey("Arm", 1.0f, {0, 80, 0});
+    expectTurn(rotationAt(1.0f), 80);
+    c.AddEulerKey("Arm", 2.0f, {0, 20, 0});
+    expectTurn(rotationAt(3.0f), 20);
+    EXPECT_EQ(AnimationClip::EvaluateRotation(c.curves()[0], -1.0f),
+              Quaternion::Slerp(c.curves()[0].keys.front().rotation, c.curves()[0].keys.front().rotation, 0.0f));
+
+    struct Step {
+        const char* what;
+        float setLength; // < 0: add a position key at -setLength instead
+        float length;
+    };
+    AnimationClip timed{"Timed"};
+    EXPECT_EQ(timed.length(), 0.0f);
+    for (Step s : {Step{"a key", -1.5f, 1.5f}, Step{"shorter than the keys", 1.0f, 1.5f}, Step{"longer", 4.0f, 4.0f},
+                   Step{"an earlier key", -0.5f, 4.0f}, Step{"a key past the set length", -6.0f, 6.0f}}) {
+        SCOPED_TRACE(s.what);
+        if (s.setLength >= 0.0f)
+            timed.SetLength(s.setLength);
+        else
+            timed.AddPositionKey(s.setLength < -1.0f ? "Arm" : "Arm/Hand", -s.setLength, {1, 2, 3});
+        EXPECT_EQ(timed.length(), s.length);
+    }
+}
+
 TEST_F(ClipSampling, MissingPathsAndUnanimatedPropertiesAreLeftAlone)
 {
     clip.AddPositionKey("Leg/Foot", 0.0f, {1, 1, 1});

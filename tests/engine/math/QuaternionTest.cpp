@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <ostream>
+#include <vector>
 
 namespace engine {
 void PrintTo(const Vector3& v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ", " << v.z << ")"; }
@@ -221,6 +224,99 @@ TEST(Quaternion, SphericalInterpolationIsNormalisedAndTakesTheShortWay)
     // A long way round in small steps stays on the arc.
     Quaternion far = Quaternion::Euler(0, 170, 0);
     EXPECT_NEAR(Quaternion::Angle(Quaternion::Slerp(a, far, 0.1f), Quaternion::Euler(0, 17, 0)), 0.0f, 0.05f);
+}
+
+// The conversions take short cuts (unit axes left unnormalised, fmod skipped inside a turn, the sine
+// weights skipped at the ends of a slerp); each must give bit for bit what the long way gives, or a
+// seeded race would no longer replay the same.
+std::uint32_t Bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+
+float LongWrap(float deg)
+{
+    float r = std::fmod(deg, 360.0f);
+    if (r < 0.0f)
+        r += 360.0f;
+    if (r >= 360.0f)
+        r -= 360.0f;
+    return r;
+}
+
+Vector3 LongEulerAngles(const Quaternion& in)
+{
+    Quaternion q = in.normalized();
+    float m02 = 2.0f * (q.x * q.z + q.w * q.y);
+    float m22 = 1.0f - 2.0f * (q.x * q.x + q.y * q.y);
+    float m12 = 2.0f * (q.y * q.z - q.w * q.x);
+    float m10 = 2.0f * (q.x * q.y + q.w * q.z);
+    float m11 = 1.0f - 2.0f * (q.x * q.x + q.z * q.z);
+    float m00 = 1.0f - 2.0f * (q.y * q.y + q.z * q.z);
+    float m20 = 2.0f * (q.x * q.z - q.w * q.y);
+    float cx = std::sqrt(m10 * m10 + m11 * m11);
+    float pitch = std::atan2(-m12, cx);
+    float yaw = cx > 3e-4f ? std::atan2(m02, m22) : std::atan2(-m20, m00);
+    float roll = cx > 3e-4f ? std::atan2(m10, m11) : 0.0f;
+    return {LongWrap(pitch * Mathf::Rad2Deg), LongWrap(yaw * Mathf::Rad2Deg), LongWrap(roll * Mathf::Rad2Deg)};
+}
+
+Quaternion LongSlerpWeights(const Quaternion& aIn, const Quaternion& bIn, float t)
+{
+    Quaternion a = aIn.normalized();
+    Quaternion b = bIn.normalized();
+    float cosTheta = Quaternion::Dot(a, b);
+    if (cosTheta < 0.0f) {
+        b = {-b.x, -b.y, -b.z, -b.w};
+        cosTheta = -cosTheta;
+    }
+    float wa = 1.0f - t, wb = t;
+    if (cosTheta <= 0.9995f) {
+        float theta = std::acos(Mathf::Clamp(cosTheta, -1.0f, 1.0f));
+        float sinTheta = std::sin(theta);
+        wa = std::sin((1.0f - t) * theta) / sinTheta;
+        wb = std::sin(t * theta) / sinTheta;
+    }
+    Quaternion r{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
+    return r.normalized();
+}
+
+void ExpectBits(const Vector3& a, const Vector3& b)
+{
+    EXPECT_EQ(Bits(a.x), Bits(b.x)) << a.x << " vs " << b.x;
+    EXPECT_EQ(Bits(a.y), Bits(b.y)) << a.y << " vs " << b.y;
+    EXPECT_EQ(Bits(a.z), Bits(b.z)) << a.z << " vs " << b.z;
+}
+
+void ExpectBits(const Quaternion& a, const Quaternion& b)
+{
+    ExpectBits(Vector3{a.x, a.y, a.z}, Vector3{b.x, b.y, b.z});
+    EXPECT_EQ(Bits(a.w), Bits(b.w)) << a.w << " vs " << b.w;
+}
+
+TEST(Quaternion, ShortCutsGiveExactlyWhatTheFullFormulasGive)
+{
+    std::vector<Vector3> angles = {{0, 0, 0},     {-0.0f, 0, -0.0f}, {90, 0, 0},      {-90, 0, 0},
+                                   {89.99f, 30, 10}, {-89.999f, 200, 45}, {180, 180, 180}, {-720, 1000, -3.5f},
+                                   {1e-30f, -1e-30f, 0}, {0, 0, -0.0f}};
+    std::uint32_t state = 12345u;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<float>(state >> 8) / 16777216.0f * 1440.0f - 720.0f;
+    };
+    for (int i = 0; i < 300; ++i)
+        angles.push_back({next(), next(), next()});
+    for (const Vector3& e : angles) {
+        SCOPED_TRACE(::testing::PrintToString(e));
+        const Quaternion q = Quaternion::Euler(e);
+        ExpectBits(q, Quaternion::AngleAxis(e.y, Vector3::up()) * Quaternion::AngleAxis(e.x, Vector3::right()) *
+                          Quaternion::AngleAxis(e.z, Vector3::forward()));
+        const Quaternion drifted{q.x * 1.001f, q.y * 1.001f, q.z * 1.001f, q.w * 1.001f};
+        for (const Quaternion& r : {q, drifted}) {
+            ExpectBits(r.eulerAngles(), LongEulerAngles(r));
+            EXPECT_EQ(Bits(r.eulerYaw()), Bits(r.eulerAngles().y));
+        }
+        const Quaternion other = Quaternion::Euler(e.y * 0.5f, -e.z, e.x + 17.0f);
+        for (float t : {0.0f, -0.0f, 1.0f})
+            ExpectBits(Quaternion::SlerpUnclamped(drifted, other, t), LongSlerpWeights(drifted, other, t));
+    }
 }
 
 TEST(Quaternion, CompositionInverseAndAngles)
