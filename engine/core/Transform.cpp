@@ -48,11 +48,26 @@ Vector3 Transform::InverseTransformPoint(const Vector3& p) const
     return SafeDivide(Quaternion::Inverse(localRot) * (inParent - localPos), localScl);
 }
 
-Vector3 Transform::position() const { return parentTransform ? parentTransform->TransformPoint(localPos) : localPos; }
+Vector3 Transform::position() const
+{
+    if (!parentTransform)
+        return localPos;
+    if (worldPosTick == 0 || !UnmovedSince(worldPosTick)) {
+        worldPos = parentTransform->TransformPoint(localPos);
+        worldPosTick = moveClock;
+    }
+    return worldPos;
+}
 
 Quaternion Transform::rotation() const
 {
-    return parentTransform ? parentTransform->rotation() * localRot : localRot;
+    if (!parentTransform)
+        return localRot;
+    if (worldRotTick == 0 || !UnmovedSince(worldRotTick)) {
+        worldRot = parentTransform->rotation() * localRot;
+        worldRotTick = moveClock;
+    }
+    return worldRot;
 }
 
 Vector3 Transform::lossyScale() const

@@ -76,7 +76,17 @@ public:
 private:
     friend class GameObject;
     friend class Engine;
-    void Touch() { ++version; }
+    // Every move takes the next tick of one clock shared by all transforms, so a world pose worked out at
+    // tick n still holds while no transform on the way up carries a later one.
+    void Touch() { version = ++moveClock; }
+    bool UnmovedSince(std::uint64_t tick) const
+    {
+        for (const Transform* t = this; t; t = t->parentTransform)
+            if (t->version > tick)
+                return false;
+        return true;
+    }
+    static inline std::uint64_t moveClock = 0;
 
     Vector3 localPos{};
     Quaternion localRot{};
@@ -84,6 +94,11 @@ private:
     Transform* parentTransform = nullptr;
     std::vector<Transform*> children;
     std::uint64_t version = 0;
+    // The world position and rotation as last worked out, and the tick they were worked out at (0: never).
+    mutable Vector3 worldPos{};
+    mutable Quaternion worldRot{};
+    mutable std::uint64_t worldPosTick = 0;
+    mutable std::uint64_t worldRotTick = 0;
 };
 
 } // namespace engine

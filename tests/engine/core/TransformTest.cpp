@@ -8,6 +8,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 using engine::Engine;
@@ -120,6 +123,73 @@ TEST_F(TransformTest, MovingUnderAnInactiveParentDisablesTheChild)
     child.SetParent(nullptr);
     EXPECT_TRUE(child.gameObject().activeInHierarchy());
     EXPECT_EQ(probe.enables, 2);
+}
+
+} // namespace
+
+namespace {
+
+// The world pose of a grandchild, read, then read again after each kind of change anywhere above it (or
+// beside it): every answer must be the one a fresh chain worked out from scratch gives.
+TEST(TransformWorldPose, ReadsFollowEveryChangeOnTheWayUp)
+{
+    Engine e;
+    Transform& top = e.CreateGameObject("Top").transform();
+    Transform& mid = e.CreateGameObject("Mid", &top).transform();
+    Transform& leaf = e.CreateGameObject("Leaf", &mid).transform();
+    Transform& beside = e.CreateGameObject("Beside", &top).transform();
+    Transform& elsewhere = e.CreateGameObject("Elsewhere").transform();
+    elsewhere.SetLocalPosition({0, 100, 0});
+    elsewhere.SetLocalRotation(Quaternion::Euler(0, 0, 30));
+    top.SetLocalPosition({10, 0, 0});
+    mid.SetLocalPosition({0, 2, 0});
+    leaf.SetLocalPosition({0, 0, 3});
+
+    // What the chain gives, composed by hand from the local values.
+    auto expected = [&](Vector3& position, Quaternion& rotation) {
+        position = leaf.localPosition();
+        std::vector<const Transform*> down;
+        for (const Transform* t = leaf.parent(); t; t = t->parent()) {
+            position = t->localPosition() + t->localRotation() * Vector3::Scale(t->localScale(), position);
+            down.insert(down.begin(), t);
+        }
+        rotation = Quaternion::identity();
+        for (size_t i = 0; i < down.size(); ++i)
+            rotation = i == 0 ? down[i]->localRotation() : rotation * down[i]->localRotation();
+        rotation = rotation * leaf.localRotation();
+    };
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"nothing", [] {}},
+        {"the top moves", [&] { top.SetLocalPosition({-4, 1, 7}); }},
+        {"the top turns", [&] { top.SetLocalRotation(Quaternion::Euler(0, 90, 0)); }},
+        {"the top grows", [&] { top.SetLocalScale({2, 2, 2}); }},
+        {"the middle turns", [&] { mid.SetLocalRotation(Quaternion::Euler(45, 0, 0)); }},
+        {"a sibling moves", [&] { beside.SetLocalPosition({50, 50, 50}); }},
+        {"the leaf itself turns", [&] { leaf.SetLocalRotation(Quaternion::Euler(0, 0, 10)); }},
+        {"the middle goes under another root, keeping its local values", [&] { mid.SetParent(&elsewhere, false); }},
+        {"that root moves", [&] { elsewhere.SetLocalPosition({3, 3, 3}); }},
+        {"the old top moves", [&] { top.SetLocalPosition({9, 9, 9}); }},
+        {"the middle comes back keeping its world pose", [&] { mid.SetParent(&top, true); }},
+        {"world setters on the middle", [&] { mid.SetPositionAndRotation({1, 2, 3}, Quaternion::Euler(5, 6, 7)); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        (void)leaf.position();
+        (void)leaf.rotation();
+        change.apply();
+        Vector3 position;
+        Quaternion rotation;
+        expected(position, rotation);
+        for (int read = 0; read < 2; ++read) {
+            EXPECT_EQ(leaf.position(), position);
+            EXPECT_EQ(leaf.rotation(), rotation);
+        }
+        EXPECT_EQ(mid.position(), mid.parent()->TransformPoint(mid.localPosition()));
+    }
 }
 
 } // namespace
