@@ -99,7 +99,7 @@ void PhysicsWorld::Impl::RebuildBody(Rigidbody& rb)
     btRigidBody* body = rb.body;
     if (body->getBroadphaseHandle()) {
         world.removeRigidBody(body);
-        Erase(bodiesInWorld, rb);
+        LeaveWorldList(rb);
     }
     body->setCollisionShape(rb.shape);
     int flags = body->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
@@ -162,6 +162,21 @@ void PhysicsWorld::Impl::Erase(std::vector<Rigidbody*>& list, const Rigidbody& r
     auto it = std::find(list.rbegin(), list.rend(), &rb);
     if (it != list.rend())
         list.erase(std::next(it).base());
+}
+
+// A crowd leaving in the order it joined (a shatter's fragments) finds each one where the one before stood.
+void PhysicsWorld::Impl::LeaveWorldList(const Rigidbody& rb)
+{
+    if (leftWorldAt < bodiesInWorld.size() && bodiesInWorld[leftWorldAt] == &rb) {
+        bodiesInWorld.erase(bodiesInWorld.begin() + static_cast<std::ptrdiff_t>(leftWorldAt));
+        return;
+    }
+    auto it = std::find(bodiesInWorld.rbegin(), bodiesInWorld.rend(), &rb);
+    if (it == bodiesInWorld.rend())
+        return;
+    auto at = std::next(it).base();
+    leftWorldAt = static_cast<size_t>(at - bodiesInWorld.begin());
+    bodiesInWorld.erase(at);
 }
 
 // The bodies list is in the order of the bodies' serials, so a body is found by halving.
@@ -259,7 +274,7 @@ void PhysicsWorld::Impl::RemoveBodyNow(Rigidbody& rb)
     rb.pendingAngularVelocity = FromBt(rb.body->getAngularVelocity());
     if (rb.body->getBroadphaseHandle()) {
         world.removeRigidBody(rb.body);
-        Erase(bodiesInWorld, rb);
+        LeaveWorldList(rb);
     }
     delete rb.body;
     rb.body = nullptr;

@@ -169,6 +169,7 @@ struct PhysicsWorld::Impl {
     std::unordered_set<std::uint64_t> ignoredPairs;
     std::vector<Rigidbody*> bodies;
     std::vector<Rigidbody*> bodiesInWorld; // those Bullet simulates; the rest wait, inert, for a collider
+    size_t leftWorldAt = 0;                // where the last one to leave stood
     std::vector<Collider*> colliders;
     // Those in the simulation, the ones the step looks over; a collider taken out leaves a hole until the
     // list is packed again.
@@ -318,6 +319,7 @@ struct PhysicsWorld::Impl {
     static inline void Erase(std::vector<Collider*>& list, Collider* c);
     static void Erase(std::vector<Rigidbody*>& list, const Rigidbody& rb);
     void EraseBody(Rigidbody& rb);
+    void LeaveWorldList(const Rigidbody& rb);
     inline void DropPairsOf(const Collider& c);
     // Takes the collider out of the simulation; rebuildBody false when its body goes away anyway.
     void Unplace(Collider& c, bool dropPairs, bool rebuildBody = true);

@@ -143,6 +143,11 @@ TEST_F(Bodies, BodiesLeavingInAScatteredOrderLeaveTheOthersFallingAlike)
     for (int i : {1, 2, 6, 8, 9, 10})
         EXPECT_FLOAT_EQ(balls[static_cast<size_t>(i)]->transform().position().y, y) << i;
     EXPECT_LT(late.transform().position().y, 10.0f);
+    // Rays see those left and none of those gone.
+    for (int i = 0; i < 12; ++i) {
+        const bool left = i == 1 || i == 2 || i == 6 || i == 8 || i == 9 || i == 10;
+        EXPECT_EQ(Physics::Raycast({static_cast<float>(i) * 3.0f, 20, 0}, {0, -1, 0}), left) << i;
+    }
     engine.Destroy(late.gameObject());
     Step();
     EXPECT_EQ(world.bodyCount(), 6);
