@@ -6,6 +6,8 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 namespace engine {
 
@@ -143,11 +145,20 @@ bool StandsAt(const Transform* t, const Transform& root, const std::vector<std::
     return t == &root;
 }
 
+bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
+bool SameBits(const Quaternion& a, const Quaternion& b)
+{
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z) && SameBits(a.w, b.w);
+}
+
 } // namespace
 
 void AnimationClip::SampleBlended(GameObject& root, float time, float weight) const
 {
-    Pose(root, time, weight, [&](size_t, const Curve& c) { return Resolve(root.transform(), c.path); });
+    Pose(
+        root, time, weight, [&](size_t, const Curve& c) { return Resolve(root.transform(), c.path); },
+        [](size_t, const Quaternion& from, const Quaternion& to, float w) { return Quaternion::Slerp(from, to, w); });
 }
 
 void AnimationClip::SampleBlended(GameObject& root, float time, float weight, Binding& binding) const
@@ -157,18 +168,34 @@ void AnimationClip::SampleBlended(GameObject& root, float time, float weight, Bi
         binding.clip = this;
         binding.root = &top;
         binding.targets.assign(curveList.size(), Ref<Transform>());
+        binding.blends.assign(curveList.size(), Binding::Blend{});
     }
-    Pose(root, time, weight, [&](size_t i, const Curve& c) {
-        Transform* t = binding.targets[i].get();
-        if (!StandsAt(t, top, c.names)) {
-            t = Resolve(top, c.path);
-            binding.targets[i] = t;
-        }
-        return t;
-    });
+    Pose(
+        root, time, weight,
+        [&](size_t i, const Curve& c) {
+            Transform* t = binding.targets[i].get();
+            if (!StandsAt(t, top, c.names)) {
+                t = Resolve(top, c.path);
+                binding.targets[i] = t;
+            }
+            return t;
+        },
+        [&](size_t i, const Quaternion& from, const Quaternion& to, float w) {
+            // The same three inputs, bit for bit, make the same rotation: no need to slerp again.
+            Binding::Blend& b = binding.blends[i];
+            if (!b.done || !SameBits(b.weight, w) || !SameBits(b.from, from) || !SameBits(b.to, to)) {
+                b.from = from;
+                b.to = to;
+                b.weight = w;
+                b.out = Quaternion::Slerp(from, to, w);
+                b.done = true;
+            }
+            return b.out;
+        });
 }
 
-template <class Find> void AnimationClip::Pose(GameObject& root, float time, float weight, Find find) const
+template <class Find, class Mix>
+void AnimationClip::Pose(GameObject& root, float time, float weight, Find find, Mix mixRotation) const
 {
     (void)root;
     time = std::clamp(time, 0.0f, length());
@@ -190,7 +217,7 @@ template <class Find> void AnimationClip::Pose(GameObject& root, float time, flo
             t->SetLocalScale(Vector3::Lerp(t->localScale(), EvaluateVector(c, time), weight));
             break;
         case AnimatedProperty::LocalRotation:
-            t->SetLocalRotation(Quaternion::Slerp(t->localRotation(), EvaluateRotation(c, time), weight));
+            t->SetLocalRotation(mixRotation(i, t->localRotation(), EvaluateRotation(c, time), weight));
             break;
         case AnimatedProperty::Active:
             if (weight >= 0.5f) {

@@ -66,6 +66,13 @@ public:
         const AnimationClip* clip = nullptr;
         const Transform* root = nullptr;
         std::vector<Ref<Transform>> targets;
+        // Each rotation curve's last blend: a pose held from frame to frame blends the same rotations again.
+        struct Blend {
+            Quaternion from, to, out;
+            float weight = 0.0f;
+            bool done = false;
+        };
+        std::vector<Blend> blends;
     };
     void SampleBlended(GameObject& root, float time, float weight, Binding& binding) const;
 
@@ -74,7 +81,8 @@ public:
 
 private:
     Curve& CurveFor(const std::string& path, AnimatedProperty property);
-    template <class Find> void Pose(GameObject& root, float time, float weight, Find find) const;
+    template <class Find, class Mix>
+    void Pose(GameObject& root, float time, float weight, Find find, Mix mixRotation) const;
     void Insert(Curve& curve, const Key& key);
     std::string clipName;
     std::vector<Curve> curveList;

@@ -158,7 +158,7 @@ float Animator::normalizedTime() const
 bool Animator::ConditionsHold(const AnimatorStateTransition& t) const
 {
     for (const AnimatorCondition& c : t.conditions) {
-        int i = bound->FindParameter(c.parameter);
+        int i = bound->FindParameter(c);
         if (i < 0)
             return false;
         const Value& v = values[static_cast<size_t>(i)];
@@ -182,7 +182,7 @@ bool Animator::ConditionsHold(const AnimatorStateTransition& t) const
 void Animator::ConsumeTriggers(const AnimatorStateTransition& t)
 {
     for (const AnimatorCondition& c : t.conditions) {
-        int i = bound->FindParameter(c.parameter);
+        int i = bound->FindParameter(c);
         if (i >= 0 && bound->parameters[static_cast<size_t>(i)].type == Type::Trigger)
             values[static_cast<size_t>(i)].b = false;
     }

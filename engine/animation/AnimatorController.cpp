@@ -93,4 +93,14 @@ int AnimatorController::FindParameter(const std::string& name) const
     return -1;
 }
 
+int AnimatorController::FindParameter(const AnimatorCondition& condition) const
+{
+    const int at = condition.foundAt;
+    if (at >= 0 && condition.foundAmong == parameters.size() && parameters[static_cast<size_t>(at)].name == condition.parameter)
+        return at;
+    condition.foundAt = FindParameter(condition.parameter);
+    condition.foundAmong = parameters.size();
+    return condition.foundAt;
+}
+
 } // namespace engine

@@ -17,6 +17,9 @@ struct AnimatorCondition {
     AnimatorConditionMode mode = AnimatorConditionMode::If;
     std::string parameter;
     float threshold = 0.0f;
+    // Where the parameter was last found, and how many parameters there were then (-1: not looked up).
+    mutable int foundAt = -1;
+    mutable size_t foundAmong = 0;
 };
 
 struct AnimatorStateTransition {
@@ -32,7 +35,11 @@ struct AnimatorStateTransition {
 
     AnimatorStateTransition& AddCondition(AnimatorConditionMode mode, std::string parameter, float threshold = 0.0f)
     {
-        conditions.push_back({mode, std::move(parameter), threshold});
+        AnimatorCondition c;
+        c.mode = mode;
+        c.parameter = std::move(parameter);
+        c.threshold = threshold;
+        conditions.push_back(std::move(c));
         return *this;
     }
     AnimatorStateTransition& SetExitTime(float normalisedTime)
@@ -90,6 +97,9 @@ public:
 
     int FindState(const std::string& name) const;
     int FindParameter(const std::string& name) const;
+    // FindParameter for a condition's parameter, remembered on the condition: animators test their
+    // conditions every frame.
+    int FindParameter(const AnimatorCondition& condition) const;
 
     std::vector<AnimatorControllerParameter> parameters;
     std::vector<AnimatorState> states;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using namespace engine;
 using Mode = AnimatorConditionMode;
 
@@ -77,6 +79,38 @@ TEST_F(AnimatorScene, BoolsDriveTransitionsBothWays)
     animator->SetBool("Run", false);
     Frames(1);
     EXPECT_EQ(animator->currentStateName(), "Idle");
+}
+
+TEST_F(AnimatorScene, ConditionsFollowTheControllersParametersAsTheyAreReorderedOrRemoved)
+{
+    auto ctrl = std::make_shared<AnimatorController>("Doors");
+    ctrl->AddBool("Go");
+    ctrl->AddBool("Stop");
+    ctrl->AddState("A", Pose(0));
+    ctrl->AddState("B", Pose(1));
+    ctrl->AddTransition("A", "B").AddCondition(Mode::If, "Go");
+    ctrl->AddTransition("B", "A").AddCondition(Mode::If, "Stop");
+    animator->SetController(ctrl);
+    animator->SetBool("Go", true);
+    Frames(2);
+    EXPECT_EQ(animator->currentStateName(), "B");
+
+    // The same names in each other's places: "Stop" set must not read as "Go".
+    std::swap(ctrl->parameters[0], ctrl->parameters[1]);
+    animator->SetController(ctrl);
+    animator->SetBool("Stop", true);
+    Frames(2);
+    EXPECT_EQ(animator->currentStateName(), "A");
+    animator->SetBool("Go", true);
+    Frames(1);
+    EXPECT_EQ(animator->currentStateName(), "B");
+
+    // "Go" gone: the way to B is shut, whatever sits where it was.
+    ctrl->parameters.pop_back();
+    ctrl->AddBool("Other", true);
+    animator->SetController(ctrl);
+    Frames(2);
+    EXPECT_EQ(animator->currentStateName(), "A");
 }
 
 TEST_F(AnimatorScene, ATriggerFiresOnceAndIsConsumed)
