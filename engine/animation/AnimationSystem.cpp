@@ -8,26 +8,6 @@
 
 namespace engine {
 
-namespace {
-
-template <class T>
-void Add(std::vector<Ref<T>>& list, T& item)
-{
-    for (auto& r : list)
-        if (r.get() == &item)
-            return;
-    list.emplace_back(&item);
-}
-
-template <class T>
-void Remove(std::vector<Ref<T>>& list, T& item)
-{
-    list.erase(std::remove_if(list.begin(), list.end(), [&](const Ref<T>& r) { return !r || r.get() == &item; }),
-               list.end());
-}
-
-} // namespace
-
 AnimationSystem::AnimationSystem() : AnimationSystem(Engine::CurrentRef()) {}
 
 AnimationSystem::AnimationSystem(Engine& e) : engine(e) {}
@@ -41,6 +21,51 @@ AnimationSystem& AnimationSystem::Of(Engine& e)
     return e.AddSystem<AnimationSystem>(e);
 }
 
+template <class T> void AnimationSystem::BeforeChange(Roll<T>& roll)
+{
+    if (roll.passing && !roll.copied) {
+        roll.asPassBegan = roll.list;
+        roll.copied = true;
+    }
+}
+
+template <class T> void AnimationSystem::Add(Roll<T>& roll, T& item)
+{
+    for (auto& r : roll.list)
+        if (r.get() == &item)
+            return;
+    BeforeChange(roll);
+    roll.list.emplace_back(&item);
+}
+
+template <class T> void AnimationSystem::Remove(Roll<T>& roll, T& item)
+{
+    BeforeChange(roll);
+    auto& list = roll.list;
+    list.erase(std::remove_if(list.begin(), list.end(), [&](const Ref<T>& r) { return !r || r.get() == &item; }),
+               list.end());
+}
+
+template <class T> void AnimationSystem::Pass(Roll<T>& roll, float deltaTime)
+{
+    if (roll.passing) { // moved on from inside a pass: walk a copy of its own
+        const auto copy = roll.list;
+        for (auto& r : copy)
+            if (T* item = r.get(); item && item->isActiveAndEnabled())
+                item->Advance(deltaTime);
+        return;
+    }
+    roll.passing = true;
+    roll.copied = false;
+    const size_t count = roll.list.size();
+    for (size_t i = 0; i < count; ++i)
+        if (T* item = (roll.copied ? roll.asPassBegan[i] : roll.list[i]).get(); item && item->isActiveAndEnabled())
+            item->Advance(deltaTime);
+    roll.passing = false;
+    roll.copied = false;
+    roll.asPassBegan.clear();
+}
+
 void AnimationSystem::Register(Animator& animator) { Add(animators, animator); }
 void AnimationSystem::Unregister(Animator& animator) { Remove(animators, animator); }
 void AnimationSystem::Register(Animation& animation) { Add(animations, animation); }
@@ -50,17 +75,8 @@ void AnimationSystem::AfterLateUpdate() { Advance(engine.deltaTime()); }
 
 void AnimationSystem::Advance(float deltaTime)
 {
-    // Copies: a clip may switch objects on and off, and with them the lists.
-    animatorsNow.assign(animators.begin(), animators.end());
-    for (auto& a : animatorsNow)
-        if (Animator* animator = a.get(); animator && animator->isActiveAndEnabled())
-            animator->Advance(deltaTime);
-    animatorsNow.clear();
-    animationsNow.assign(animations.begin(), animations.end());
-    for (auto& a : animationsNow)
-        if (Animation* animation = a.get(); animation && animation->isActiveAndEnabled())
-            animation->Advance(deltaTime);
-    animationsNow.clear();
+    Pass(animators, deltaTime);
+    Pass(animations, deltaTime);
 }
 
 } // namespace engine

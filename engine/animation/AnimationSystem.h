@@ -29,12 +29,23 @@ public:
     void Advance(float deltaTime);
 
 private:
+    // The registered items, and the list as it stood when the frame's pass began: copied only once it is
+    // about to change during the pass (a clip may switch objects on and off, and with them the list).
+    template <class T>
+    struct Roll {
+        std::vector<Ref<T>> list;
+        std::vector<Ref<T>> asPassBegan;
+        bool passing = false;
+        bool copied = false;
+    };
+    template <class T> static void Add(Roll<T>& roll, T& item);
+    template <class T> static void Remove(Roll<T>& roll, T& item);
+    template <class T> static void BeforeChange(Roll<T>& roll);
+    template <class T> static void Pass(Roll<T>& roll, float deltaTime);
+
     Engine& engine;
-    std::vector<Ref<Animator>> animators;
-    std::vector<Ref<Animation>> animations;
-    // This frame's lists, kept between frames so the copies need no allocation.
-    std::vector<Ref<Animator>> animatorsNow;
-    std::vector<Ref<Animation>> animationsNow;
+    Roll<Animator> animators;
+    Roll<Animation> animations;
 };
 
 } // namespace engine

@@ -129,6 +129,31 @@ TEST_F(ClipSampling, HeldEndsAndTheLengthFollowKeysAddedLater)
     }
 }
 
+// A bound clip remembers its last blends; frame after frame it must pose exactly as an unbound one, through
+// held ends, repeated times, changing weights and rotations changed from outside between frames.
+TEST_F(ClipSampling, ABoundPoseMatchesAnUnboundOneFrameAfterFrame)
+{
+    GameObject& twin = engine.CreateGameObject("Twin");
+    Transform& twinArm = engine.CreateGameObject("Arm", &twin.transform()).transform();
+    engine.CreateGameObject("Hand", &twinArm);
+    AnimationClip::Binding binding;
+    struct Step {
+        float time, weight;
+        float nudge; // degrees both arms are turned by from outside first
+    };
+    for (Step s : {Step{0.0f, 1.0f, 0}, Step{0.0f, 1.0f, 0}, Step{0.0f, 1.0f, 0}, Step{3.0f, 1.0f, 0},
+                   Step{3.0f, 1.0f, 0}, Step{3.0f, 0.5f, 0}, Step{3.0f, 0.5f, 0}, Step{3.0f, 0.5f, 12},
+                   Step{3.0f, 0.5f, 0}, Step{1.0f, 1.0f, 0}, Step{1.0f, 1.0f, -40}, Step{1.0f, 1.0f, 0}}) {
+        SCOPED_TRACE(s.time);
+        for (Transform* t : {arm, &twinArm})
+            if (s.nudge != 0)
+                t->SetLocalRotation(Quaternion::Euler(0, 0, s.nudge) * t->localRotation());
+        clip.SampleBlended(*root, s.time, s.weight, binding);
+        clip.SampleBlended(twin, s.time, s.weight);
+        EXPECT_EQ(arm->localRotation(), twinArm.localRotation());
+    }
+}
+
 TEST_F(ClipSampling, MissingPathsAndUnanimatedPropertiesAreLeftAlone)
 {
     clip.AddPositionKey("Leg/Foot", 0.0f, {1, 1, 1});

@@ -113,6 +113,40 @@ TEST_F(AnimatorScene, ConditionsFollowTheControllersParametersAsTheyAreReordered
     EXPECT_EQ(animator->currentStateName(), "A");
 }
 
+// The first animator's clip switches one object with an animator off and another on, in the middle of the
+// frame's pass: the one switched off is not moved on, the one switched on waits for the next frame, and the
+// pass goes on over the rest as the frame found them.
+TEST_F(AnimatorScene, APassCarriesOnOverTheAnimatorsAsItFoundThemWhenAClipSwitchesSomeOnOrOff)
+{
+    auto single = [](AnimationClipPtr clip) {
+        auto c = std::make_shared<AnimatorController>("One");
+        c->AddState("Only", std::move(clip));
+        return c;
+    };
+    auto switcher = std::make_shared<AnimationClip>("Switch");
+    switcher->AddActiveKey("Off", 0.0f, false).AddActiveKey("On", 0.0f, true).SetLength(1.0f);
+    GameObject& off = engine.CreateGameObject("Off", &model->transform());
+    GameObject& on = engine.CreateGameObject("On", &model->transform());
+    GameObject& last = engine.CreateGameObject("Last");
+    on.SetActive(false);
+    animator->SetController(single(switcher));
+    auto& offAnimator = off.AddComponent<Animator>();
+    offAnimator.SetController(single(Pose(5)));
+    auto& onAnimator = on.AddComponent<Animator>();
+    onAnimator.SetController(single(Pose(6)));
+    last.AddComponent<Animator>().SetController(single(Pose(7)));
+
+    Frames(1);
+    EXPECT_FALSE(off.activeSelf());
+    EXPECT_TRUE(on.activeSelf());
+    EXPECT_EQ(off.transform().localPosition().x, 0.0f);
+    EXPECT_EQ(on.transform().localPosition().x, 0.0f);
+    EXPECT_EQ(last.transform().localPosition().x, 7.0f);
+    Frames(1);
+    EXPECT_EQ(off.transform().localPosition().x, 0.0f);
+    EXPECT_EQ(on.transform().localPosition().x, 6.0f);
+}
+
 TEST_F(AnimatorScene, ATriggerFiresOnceAndIsConsumed)
 {
     animator->SetBool("Run", true);
