@@ -4,7 +4,8 @@
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/release/bench/bench_planets [frames] [planet]
 // With a planet (0-9, the menu's order) only that one runs, in this process: handy under a profiler.
 // cpu_ms is the whole process's CPU time per measured frame; main_ms, gl_ms and rast_ms split it into
-// the game's thread, the GL driver's thread and the software rasterizer's threads together.
+// the game's thread, the GL driver's thread and the software rasterizer's threads together. worst_ms is the
+// longest measured frame; atlas counts the times the glyph atlas ran full and was rebuilt meanwhile.
 // Without a display it measures the loads headless and says so.
 #include "content/Content.h"
 #include "content/world/PlanetLook.h"
@@ -16,6 +17,8 @@
 #include "engine/math/Random.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/FontLibrary.h"
+#include "engine/ui/UiSystem.h"
 
 #include <dirent.h>
 #include <sys/resource.h>
@@ -80,7 +83,8 @@ ThreadCpu ReadThreadCpu()
 struct Result {
     double loadMs = 0, medianMs = 0, p95Ms = 0, rssMb = 0, cpuMs = 0;
     ThreadCpu perFrame;
-    int triangles = 0, drawCalls = 0;
+    int triangles = 0, drawCalls = 0, atlasClears = 0;
+    double worstMs = 0;
     bool windowed = false;
 };
 
@@ -125,6 +129,7 @@ Result RunPlanet(int planet, int frames)
         for (int i = 0; i < 30; ++i) // past shader compiles and first uploads
             window.RunFrame();
         window.frameStats().Clear();
+        const int clearsStart = engine::UiSystem::Of(e).fonts().atlasClears();
         const double cpuStart = ProcessCpuMs();
         const ThreadCpu threadsStart = ReadThreadCpu();
         for (int i = 0; i < frames; ++i)
@@ -136,6 +141,8 @@ Result RunPlanet(int planet, int frames)
         r.perFrame.rasterMs = (threadsEnd.rasterMs - threadsStart.rasterMs) / frames;
         r.medianMs = window.frameStats().MedianMs();
         r.p95Ms = window.frameStats().Percentile95Ms();
+        r.worstMs = window.frameStats().PercentileMs(100.0);
+        r.atlasClears = engine::UiSystem::Of(e).fonts().atlasClears() - clearsStart;
         r.triangles = engine::Renderer::Get().stats().triangles;
         r.drawCalls = engine::Renderer::Get().stats().drawCalls;
         window.Close();
@@ -161,8 +168,8 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    std::printf("%-10s %8s %10s %8s %8s %8s %6s %8s %8s %8s %8s\n", "planet", "load_ms", "median_ms", "p95_ms", "rss_mb",
-                "tris", "draws", "cpu_ms", "main_ms", "gl_ms", "rast_ms");
+    std::printf("%-10s %8s %10s %8s %8s %8s %8s %6s %8s %8s %8s %8s %7s\n", "planet", "load_ms", "median_ms", "p95_ms",
+                "worst_ms", "rss_mb", "tris", "draws", "cpu_ms", "main_ms", "gl_ms", "rast_ms", "atlas");
     std::fflush(stdout); // before the children copy the buffer
     for (int p = 0; p < 10; ++p) {
         if (only >= 0 && p != only)
@@ -190,9 +197,9 @@ int main(int argc, char** argv)
             continue;
         }
         if (r.windowed)
-            std::printf("%-10s %8.1f %10.2f %8.2f %8.1f %8d %6d %8.1f %8.2f %8.2f %8.1f\n", name.c_str(), r.loadMs,
-                        r.medianMs, r.p95Ms, r.rssMb, r.triangles, r.drawCalls, r.cpuMs, r.perFrame.mainMs,
-                        r.perFrame.driverMs, r.perFrame.rasterMs);
+            std::printf("%-10s %8.1f %10.2f %8.2f %8.2f %8.1f %8d %6d %8.1f %8.2f %8.2f %8.1f %7d\n", name.c_str(),
+                        r.loadMs, r.medianMs, r.p95Ms, r.worstMs, r.rssMb, r.triangles, r.drawCalls, r.cpuMs,
+                        r.perFrame.mainMs, r.perFrame.driverMs, r.perFrame.rasterMs, r.atlasClears);
         else
             std::printf("%-10s %8.1f %10s %8s %8.1f   (no window: headless load only)\n", name.c_str(), r.loadMs, "-", "-",
                         r.rssMb);

@@ -152,6 +152,7 @@ bool FontLibrary::Place(int w, int h, int& x, int& y)
 
 void FontLibrary::Clear()
 {
+    ++clears;
     glyphs.clear();
     std::fill(texture.alpha.begin(), texture.alpha.end(), std::uint8_t{0});
     shelfX = shelfY = shelfHeight = 0;

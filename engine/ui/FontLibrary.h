@@ -48,6 +48,8 @@ public:
     const UiTexture& atlas() const { return texture; }
     // Glyphs (at every size and outline) held in the atlas.
     size_t glyphCount() const { return glyphs.size(); }
+    // Times the atlas ran full and started over (each one rasterises and uploads every glyph again).
+    int atlasClears() const { return clears; }
 
     static std::u32string DecodeUtf8(const std::string& text);
 
@@ -61,6 +63,7 @@ private:
     void Clear();
     friend class UiSystem;
     bool overflowed = false;
+    int clears = 0;
 };
 
 } // namespace engine

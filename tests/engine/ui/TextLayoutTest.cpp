@@ -179,6 +179,7 @@ TEST_F(TextLayout, ScalingLabelsReuseAFewSizesAndAreExactAtRest)
             seen = fonts.glyphCount();
         }
     }
+    EXPECT_EQ(fonts.atlasClears(), 0);
     // Each glyph and its outline at a few sizes, instead of one size a frame (4 figures x 31 frames).
     EXPECT_LE(fonts.glyphCount() - before, 6u * 2u * 8u);
 
