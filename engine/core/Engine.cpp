@@ -355,6 +355,7 @@ void Engine::DestroyNow(GameObject& go)
         if (it != siblings.end())
             siblings.erase(it);
         go.transformComponent->parentTransform = nullptr;
+        Transform::Reparented();
     }
     for (auto& c : go.components) {
         c->destroyed = true;

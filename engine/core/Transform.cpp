@@ -123,6 +123,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays)
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }
     parentTransform = newParent;
+    Reparented();
     if (newParent)
         newParent->children.push_back(this);
     else

@@ -4,6 +4,7 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -73,12 +74,23 @@ public:
         return v;
     }
 
+    // Grows whenever this transform or one below it moves: a whole tree that kept still is passed over
+    // by checking its root alone.
+    std::uint64_t subtreeVersion() const { return movesBelow; }
+    // Grows whenever any transform anywhere changes parent: a remembered root may no longer be one's root.
+    static std::uint64_t reparentings() { return reparentCount.load(std::memory_order_relaxed); }
+
 private:
     friend class GameObject;
     friend class Engine;
     // Every move takes the next tick of one clock shared by all transforms, so a world pose worked out at
     // tick n still holds while no transform on the way up carries a later one.
-    void Touch() { version = ++moveClock; }
+    void Touch()
+    {
+        version = ++moveClock;
+        for (Transform* t = this; t; t = t->parentTransform)
+            ++t->movesBelow;
+    }
     bool UnmovedSince(std::uint64_t tick) const
     {
         for (const Transform* t = this; t; t = t->parentTransform)
@@ -87,6 +99,7 @@ private:
         return true;
     }
     static inline std::uint64_t moveClock = 0;
+    static void Reparented() { reparentCount.fetch_add(1, std::memory_order_relaxed); }
 
     Vector3 localPos{};
     Quaternion localRot{};
@@ -99,6 +112,8 @@ private:
     mutable Quaternion worldRot{};
     mutable std::uint64_t worldPosTick = 0;
     mutable std::uint64_t worldRotTick = 0;
+    std::uint64_t movesBelow = 0;
+    static inline std::atomic<std::uint64_t> reparentCount{0};
 };
 
 } // namespace engine

@@ -70,6 +70,10 @@ private:
     Vector3 builtScale{1, 1, 1};
     Vector3 builtCenter{};
     std::uint64_t syncedVersion = 0;
+    // The root of its tree when last looked at, and how much had moved in that tree by then.
+    const Transform* syncedRoot = nullptr;
+    std::uint64_t syncedRootMoves = 0;
+    std::uint64_t syncedReparentings = ~std::uint64_t{0};
 };
 
 } // namespace engine

@@ -18,6 +18,7 @@ void PhysicsWorld::Impl::Place(Collider& c)
     c.builtScale = c.transform().lossyScale();
     c.builtCenter = c.shapeCenter();
     c.syncedVersion = c.transform().hierarchyVersion();
+    c.syncedReparentings = ~std::uint64_t{0}; // the next step looks up its root afresh
     c.placed = true;
     c.isBox = dynamic_cast<BoxCollider*>(&c) != nullptr;
     c.placedSlot = static_cast<int>(placedList.size());

@@ -68,7 +68,21 @@ void PhysicsWorld::Impl::SyncColliders()
             c.builtLayer = object.layer;
             RefilterCollider(c);
         }
-        std::uint64_t version = object.transform().hierarchyVersion();
+        // Nothing in its whole tree moved: nothing above it either.
+        const Transform& t = object.transform();
+        if (c.syncedReparentings != Transform::reparentings()) {
+            const Transform* root = &t;
+            while (root->parent())
+                root = root->parent();
+            c.syncedRoot = root;
+            c.syncedReparentings = Transform::reparentings();
+            c.syncedRootMoves = root->subtreeVersion() - 1;
+        }
+        const std::uint64_t rootMoves = c.syncedRoot->subtreeVersion();
+        if (rootMoves == c.syncedRootMoves)
+            continue;
+        c.syncedRootMoves = rootMoves;
+        std::uint64_t version = t.hierarchyVersion();
         if (version == c.syncedVersion)
             continue;
         c.syncedVersion = version;

@@ -220,4 +220,50 @@ TEST_F(Rays, SphereCastAndOverlap)
     EXPECT_TRUE(Physics::CheckSphere({5, 0, 0}, 0.1f)) << "a ball inside a box overlaps it";
 }
 
+// A fixed collider deep in a tree follows every move above it, made by code between steps: its root's,
+// its parent's, and a new root's after it changes trees; moves elsewhere in the tree leave it where it is.
+TEST_F(Rays, FixedCollidersFollowMovesAnywhereAboveThem)
+{
+    GameObject& root = engine.CreateGameObject("Track");
+    GameObject& piece = engine.CreateGameObject("Piece");
+    piece.transform().SetParent(&root.transform());
+    GameObject& other = engine.CreateGameObject("Effects");
+    other.transform().SetParent(&root.transform());
+    GameObject& block = StaticBox("Block", {0, 0, 0}, {2, 2, 2});
+    block.transform().SetParent(&piece.transform());
+    Step();
+    auto hitAt = [](const Vector3& x) {
+        RaycastHit hit;
+        return Physics::Raycast(x + Vector3(0, 10, 0), Vector3::down(), hit, 20.0f) ? hit.gameObject->name : "-";
+    };
+    EXPECT_EQ(hitAt({0, 0, 0}), "Block");
+
+    root.transform().SetPosition({0, 0, 50});
+    Step();
+    EXPECT_EQ(hitAt({0, 0, 50}), "Block") << "the root moved";
+    EXPECT_EQ(hitAt({0, 0, 0}), "-");
+
+    for (int i = 0; i < 3; ++i) { // a sibling branch moving every step changes nothing for it
+        other.transform().SetPosition({0, 0, static_cast<float>(i)});
+        Step();
+    }
+    EXPECT_EQ(hitAt({0, 0, 50}), "Block");
+
+    piece.transform().SetLocalPosition({20, 0, 0});
+    Step();
+    EXPECT_EQ(hitAt({20, 0, 50}), "Block") << "its parent moved";
+
+    GameObject& elsewhere = engine.CreateGameObject("Elsewhere");
+    elsewhere.transform().SetPosition({-40, 0, 0});
+    block.transform().SetParent(&elsewhere.transform(), false);
+    Step();
+    EXPECT_EQ(hitAt({-40, 0, 0}), "Block") << "it went to another tree";
+    elsewhere.transform().SetPosition({-40, 0, -30});
+    Step();
+    EXPECT_EQ(hitAt({-40, 0, -30}), "Block") << "its new root moved";
+    root.transform().SetPosition({0, 0, 0});
+    Step();
+    EXPECT_EQ(hitAt({-40, 0, -30}), "Block") << "its old root no longer moves it";
+}
+
 } // namespace physics_test
