@@ -477,6 +477,7 @@ struct PhysicsWorld::Impl {
         float longestZ = 0.0f;
         bool stale = false;    // an object of its layers came or went: gather them again
         bool unsorted = false; // one of them was moved by code: sort them again
+        int removals = 0;      // taken out one by one since last gathered
     };
     static constexpr float kLongAlongZ = 256.0f;
     void SortAlongZ(Candidates& c);

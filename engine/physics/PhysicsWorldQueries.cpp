@@ -306,6 +306,8 @@ void PhysicsWorld::Impl::CandidatesChanged(const Collider& c, btCollisionObject*
             kind.stale = true; // it may have become few
         else if (added)
             AddCandidate(kind, added);
+        else if (++kind.removals > 32 && kind.objects.size() > 256)
+            kind.stale = true; // a scene going: gathering afresh beats finding each one in a long list
         else
             RemoveCandidate(kind, removed);
     }
@@ -399,6 +401,7 @@ void PhysicsWorld::Impl::GatherCandidates(Candidates& c)
     c.objects.clear();
     c.few = true;
     c.stale = false;
+    c.removals = 0;
     for (size_t layer = 0; layer < 32 && c.few; ++layer) {
         if (!(c.layers >> layer & 1u))
             continue;
