@@ -238,6 +238,7 @@ void PhysicsWorld::Impl::CreateBody(Rigidbody& rb)
     rb.syncedVersion = rb.transform().hierarchyVersion();
     rb.solids.clear();
     rb.triggers.clear();
+    ++solidChanges;
     // Colliders already in place below it now belong to it.
     for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>()) {
         if (c->world != &owner || !c->placed)
@@ -269,6 +270,7 @@ void PhysicsWorld::Impl::RemoveBodyNow(Rigidbody& rb)
         }
         rb.solids.clear();
         rb.triggers.clear();
+        ++solidChanges;
     }
     rb.pendingVelocity = FromBt(rb.body->getLinearVelocity());
     rb.pendingAngularVelocity = FromBt(rb.body->getAngularVelocity());

@@ -9,6 +9,7 @@ namespace engine {
 
 void PhysicsWorld::Impl::Place(Collider& c)
 {
+    ++solidChanges;
     if (c.placed || !c.isActiveAndEnabled())
         return;
     Rigidbody* rb = FindBodyFor(c, &owner);
@@ -79,6 +80,7 @@ void PhysicsWorld::Impl::DropPairsOf(const Collider& c)
 // Takes the collider out of the simulation; rebuildBody false when its body goes away anyway.
 void PhysicsWorld::Impl::Unplace(Collider& c, bool dropPairs, bool rebuildBody)
 {
+    ++solidChanges;
     if (dropPairs)
         DropPairsOf(c);
     if (!c.placed)

@@ -481,6 +481,17 @@ struct PhysicsWorld::Impl {
     };
     static constexpr float kLongAlongZ = 256.0f;
     void SortAlongZ(Candidates& c);
+    std::uint64_t solidChanges = 0; // a collider placed, taken out or moved to another layer
+    std::uint32_t SolidLayers(Rigidbody& rb) const
+    {
+        if (rb.solidLayersAt != solidChanges) {
+            rb.solidLayers = 0;
+            for (const Collider* c : rb.solids)
+                rb.solidLayers |= 1u << std::clamp(c->builtLayer, 0, 31);
+            rb.solidLayersAt = solidChanges;
+        }
+        return rb.solidLayers;
+    }
     void GatherCandidates(Candidates& c);
     // An object of the collider's layer came (added), went (removed) or moved (neither): the kinds of
     // query it may answer take it in, let it go or sort themselves again.

@@ -651,14 +651,9 @@ void PhysicsWorld::Impl::RayTest(const btVector3& from, const btVector3& to, con
         test(o);
     for (auto i = first - few->nearZ.cbegin(), end = last - few->nearZ.cbegin(); i < end; ++i)
         test(few->alongZ[static_cast<size_t>(i)]);
-    for (Rigidbody* rb : bodiesInWorld) {
-        for (const Collider* c : rb->solids) {
-            if (layers >> std::clamp(c->builtLayer, 0, 31) & 1u) {
-                test(rb->body);
-                break;
-            }
-        }
-    }
+    for (Rigidbody* rb : bodiesInWorld)
+        if (SolidLayers(*rb) & layers)
+            test(rb->body);
 }
 
 bool PhysicsWorld::Impl::RayClosest(const Vector3& origin, const Vector3& direction, float maxDistance,

@@ -66,6 +66,7 @@ void PhysicsWorld::Impl::SyncColliders()
         GameObject& object = c.gameObject();
         if (object.layer != c.builtLayer) {
             c.builtLayer = object.layer;
+            ++solidChanges;
             RefilterCollider(c);
         }
         // Nothing in its whole tree moved: nothing above it either.

@@ -129,6 +129,9 @@ private:
     btRigidBody* body = nullptr;
     std::vector<Collider*> solids;   // colliders in the shape, by serial
     std::vector<Collider*> triggers; // trigger colliders riding along, by serial
+    // The layers of its solids, as of the world's count of changes to solids and layers.
+    std::uint32_t solidLayers = 0;
+    std::uint64_t solidLayersAt = ~std::uint64_t{0};
     btCollisionShape* shape = nullptr; // compound of the colliders, or the one collider's own shape
     bool ownsShape = false;
     bool shapeDirty = true;
