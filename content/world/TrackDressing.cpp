@@ -17,6 +17,7 @@
 #include "game/world/PhysicsInteraction.h"
 #include "game/world/ShaderInteractor.h"
 
+#include <array>
 #include <cmath>
 #include <iterator>
 #include <memory>
@@ -144,7 +145,22 @@ void ConfettiLine(const Vector3& at, const DressingColors& c, engine::Transform*
 }
 
 // One object per cluster, so the grass costs one draw; the blades lean away from the rider.
-void GrassCluster(const Vector3& centre, float nearY, const DressingColors& c, engine::Transform* parent)
+// The fourteen blades of a cluster, the same in every cluster: made once for the whole track.
+using GrassBlades = std::array<engine::MeshPtr, 14>;
+
+GrassBlades MakeGrassBlades(const DressingColors& c)
+{
+    GrassBlades blades;
+    for (int i = 0; i < 14; ++i) {
+        const float a = static_cast<float>(i) * 2.4f;
+        auto blade = MeshBuilder::Cone(0.7f, 7.0f + static_cast<float>(i % 3) * 2.0f, 3, (i % 3) ? c.grass : c.grassTip);
+        MeshBuilder::Transform(*blade, {0, 3.5f, 0}, {0, a * 40.0f, static_cast<float>(i % 4) * 4.0f - 6.0f});
+        blades[static_cast<size_t>(i)] = blade;
+    }
+    return blades;
+}
+
+void GrassCluster(const Vector3& centre, float nearY, const GrassBlades& blades, engine::Transform* parent)
 {
     auto mesh = std::make_shared<engine::Mesh>();
     for (int i = 0; i < 14; ++i) {
@@ -153,9 +169,7 @@ void GrassCluster(const Vector3& centre, float nearY, const DressingColors& c, e
         Vector3 ground;
         if (!GroundAt(centre.x + r * std::cos(a), centre.z + r * std::sin(a), nearY, ground))
             continue;
-        auto blade = MeshBuilder::Cone(0.7f, 7.0f + static_cast<float>(i % 3) * 2.0f, 3, (i % 3) ? c.grass : c.grassTip);
-        MeshBuilder::Transform(*blade, {0, 3.5f, 0}, {0, a * 40.0f, static_cast<float>(i % 4) * 4.0f - 6.0f});
-        mesh->Append(*blade, ground - centre);
+        mesh->Append(*blades[static_cast<size_t>(i)], ground - centre);
     }
     if (mesh->vertices.empty())
         return;
@@ -174,6 +188,7 @@ void TrackDressing::Start()
         return;
     const DressingColors colors = ColorsFor(levelType);
     const Kit kit(colors);
+    const GrassBlades blades = MakeGrassBlades(colors);
     auto& root = GameObject::Create("StageDressing");
     for (const Vector3& start : GameManager::instance->checkPointPositions) {
         Vector3 at;
@@ -187,7 +202,7 @@ void TrackDressing::Start()
         for (float z : kGrassZs)
             for (float side : {-1.0f, 1.0f})
                 if (GroundAt(start.x + side * kGrassX, start.z + z, start.y, at))
-                    GrassCluster(at, start.y, colors, &root.transform());
+                    GrassCluster(at, start.y, blades, &root.transform());
     }
 
     if (!player)
