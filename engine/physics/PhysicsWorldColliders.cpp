@@ -2,8 +2,10 @@
 #include "engine/physics/PhysicsWorldImpl.h"
 
 #include "engine/core/Mesh.h"
+#include "engine/physics/MeshCollider.h"
 
 #include <algorithm>
+#include <future>
 
 namespace engine {
 
@@ -171,18 +173,10 @@ void PhysicsWorld::ColliderMoved(Collider& collider)
     }
 }
 
-std::shared_ptr<void> PhysicsWorld::TriangleTree(const std::shared_ptr<Mesh>& meshPtr)
+// A mesh's tree and ray grid, made from the mesh alone: safe on a worker thread.
+std::shared_ptr<PhysicsWorld::Impl::TreeData> PhysicsWorld::Impl::BuildTree(const Mesh& mesh)
 {
-    if (!meshPtr)
-        return nullptr;
-    const Mesh& mesh = *meshPtr;
-    // Trees of meshes gone since: another mesh may now live at the same address.
-    for (auto it = impl->trees.begin(); it != impl->trees.end();)
-        it = it->second.mesh.expired() ? impl->trees.erase(it) : std::next(it);
-    auto& entry = impl->trees[&mesh];
-    if (entry.data && entry.version == mesh.version())
-        return {entry.data, entry.data->shape.get()};
-    auto data = std::make_shared<Impl::TreeData>();
+    auto data = std::make_shared<TreeData>();
     data->vertices.reserve(mesh.vertices.size() * 3);
     for (const Vector3& v : mesh.vertices) {
         data->vertices.push_back(v.x);
@@ -204,10 +198,62 @@ std::shared_ptr<void> PhysicsWorld::TriangleTree(const std::shared_ptr<Mesh>& me
     part.m_vertexType = PHY_FLOAT;
     data->array.addIndexedMesh(part, PHY_INTEGER);
     data->shape = std::make_unique<Impl::TreeShape>(&data->array, data.get());
+    data->PrepareRays();
+    return data;
+}
+
+std::shared_ptr<void> PhysicsWorld::TriangleTree(const std::shared_ptr<Mesh>& meshPtr)
+{
+    if (!meshPtr)
+        return nullptr;
+    const Mesh& mesh = *meshPtr;
+    // Trees of meshes gone since: another mesh may now live at the same address.
+    for (auto it = impl->trees.begin(); it != impl->trees.end();)
+        it = it->second.mesh.expired() ? impl->trees.erase(it) : std::next(it);
+    auto& entry = impl->trees[&mesh];
+    if (entry.data && entry.version == mesh.version())
+        return {entry.data, entry.data->shape.get()};
+    auto data = Impl::BuildTree(mesh);
+    if (!data)
+        return nullptr;
     entry.mesh = meshPtr;
     entry.data = data;
     entry.version = mesh.version();
     return {data, data->shape.get()};
+}
+
+void PhysicsWorld::Impl::PrebuildTrees(const std::vector<Collider*>& place)
+{
+    // The fixed meshes about to be placed whose trees are not made yet.
+    std::vector<std::shared_ptr<Mesh>> wanted;
+    for (Collider* c : place) {
+        auto* mc = dynamic_cast<MeshCollider*>(c);
+        if (!mc || mc->convex || !mc->sharedMesh || c->world != &owner || c->placed)
+            continue;
+        const Mesh* mesh = mc->sharedMesh.get();
+        auto it = trees.find(mesh);
+        if (it != trees.end() && it->second.data && !it->second.mesh.expired() && it->second.version == mesh->version())
+            continue;
+        if (std::none_of(wanted.begin(), wanted.end(), [mesh](const auto& m) { return m.get() == mesh; }))
+            wanted.push_back(mc->sharedMesh);
+    }
+    if (wanted.size() < 2)
+        return; // one is made where it is needed
+    // A planet's track pieces: each tree on a thread of its own, the first here.
+    std::vector<std::future<std::shared_ptr<TreeData>>> work;
+    for (size_t i = 1; i < wanted.size(); ++i)
+        work.push_back(std::async(std::launch::async, [mesh = wanted[i]] { return BuildTree(*mesh); }));
+    std::vector<std::shared_ptr<TreeData>> made{BuildTree(*wanted[0])};
+    for (auto& w : work)
+        made.push_back(w.get());
+    for (size_t i = 0; i < wanted.size(); ++i) {
+        if (!made[i])
+            continue;
+        auto& entry = trees[wanted[i].get()];
+        entry.mesh = wanted[i];
+        entry.data = made[i];
+        entry.version = wanted[i]->version();
+    }
 }
 
 } // namespace engine

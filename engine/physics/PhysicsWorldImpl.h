@@ -106,9 +106,13 @@ struct PhysicsWorld::Impl {
         std::vector<int> indices;
         btTriangleIndexVertexArray array;
         std::unique_ptr<TreeShape> shape;
-        TriangleRayGrid grid; // made at the first ray that reaches the mesh
+        TriangleRayGrid grid;       // made with the tree
         std::vector<int> treeOrder; // per triangle, where the tree's walk meets it among the others
+        void PrepareRays();
     };
+    static std::shared_ptr<TreeData> BuildTree(const Mesh& mesh);
+    // Makes on worker threads the trees of the fixed meshes about to be placed, if there are several.
+    void PrebuildTrees(const std::vector<Collider*>& place);
     // A mesh's tree lives as long as the mesh does: a track whose meshes outlive its scene (as every
     // planet's do) gets its trees back at the next load instead of building them again.
     struct TreeEntry {

@@ -515,6 +515,12 @@ std::vector<int> TreeOrder(const btBvhTriangleMeshShape& tree, size_t triangles)
 
 } // namespace
 
+void PhysicsWorld::Impl::TreeData::PrepareRays()
+{
+    grid.Build(vertices.data(), vertices.size() / 3, indices.data(), indices.size() / 3);
+    treeOrder = TreeOrder(*shape, indices.size() / 3);
+}
+
 void PhysicsWorld::Impl::RayTestObject(const btTransform& fromPose, const btTransform& toPose, btCollisionObject* o,
                                        btCollisionWorld::RayResultCallback& cb)
 {
@@ -535,10 +541,6 @@ void PhysicsWorld::Impl::RayTestObject(const btTransform& fromPose, const btTran
     MeshRayBridge bridge(from, to, cb, o, pose);
     bridge.m_hitFraction = cb.m_closestHitFraction;
     TreeData& data = *tree->data;
-    if (!data.grid.built()) {
-        data.grid.Build(data.vertices.data(), data.vertices.size() / 3, data.indices.data(), data.indices.size() / 3);
-        data.treeOrder = TreeOrder(*tree, data.indices.size() / 3);
-    }
     if (data.treeOrder.empty()) {
         tree->performRaycast(&bridge, from, to);
         return;

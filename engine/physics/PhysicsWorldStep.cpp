@@ -27,6 +27,7 @@ void PhysicsWorld::Impl::Flush()
     dirty = false;
     auto place = std::move(pendingPlace);
     pendingPlace.clear();
+    PrebuildTrees(place);
     size_t fixed = 0;
     for (Collider* c : place)
         if (c->world == &owner && !c->placed) {

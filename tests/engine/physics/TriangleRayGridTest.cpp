@@ -234,3 +234,40 @@ TEST_F(MeshRays, ARayDownASharedEdgeAlwaysGetsTheSameSide)
 }
 
 } // namespace physics_test
+
+namespace physics_test {
+
+// A track's pieces arrive together and have their trees made side by side; each answers rays and
+// collisions as one made alone would, and a piece sharing another's mesh shares its tree.
+class PiecesTogether : public PhysicsScene {};
+
+TEST_F(PiecesTogether, MeshesPlacedInOneGoAnswerRaysAndHoldBodies)
+{
+    std::vector<std::shared_ptr<Mesh>> meshes;
+    for (int k = 0; k < 4; ++k) {
+        auto m = std::make_shared<Mesh>();
+        const float w = 20.0f + 5.0f * static_cast<float>(k);
+        m->vertices = {{-w, 0, -w}, {w, 0, -w}, {-w, 0, w}, {w, 0, w}};
+        m->triangles = {0, 2, 1, 1, 2, 3};
+        m->RecalculateBounds();
+        meshes.push_back(m);
+    }
+    for (int k = 0; k < 5; ++k) { // the last one reuses the first mesh
+        GameObject& piece = engine.CreateGameObject("Piece" + std::to_string(k));
+        piece.transform().SetPosition({static_cast<float>(k) * 100.0f, static_cast<float>(-k), 0});
+        piece.AddComponent<MeshCollider>().sharedMesh = meshes[static_cast<size_t>(k % 4)];
+    }
+    Rigidbody& ball = Crate("Ball", {200, 3, 0}, {1, 1, 1});
+    Step();
+    for (int k = 0; k < 5; ++k) {
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast({static_cast<float>(k) * 100.0f + 3, 10, 2}, Vector3::down(), hit, 50.0f))
+            << "piece " << k;
+        EXPECT_EQ(hit.gameObject->name, "Piece" + std::to_string(k));
+        EXPECT_NEAR(hit.distance, 10.0f + static_cast<float>(k), 1e-3f);
+    }
+    Step(100);
+    EXPECT_NEAR(ball.position().y, -2.0f + 0.5f, 0.1f) << "the box came to rest on its piece";
+}
+
+} // namespace physics_test
