@@ -5,7 +5,25 @@
 #include "engine/core/SceneManager.h"
 #include "engine/timing/RoutineScheduler.h"
 
+#include <typeinfo>
+#include <unordered_map>
+
 namespace engine {
+
+namespace {
+
+// The component as a behaviour, or null. Whether a type is one is found by a cast once per type and then
+// looked up: objects are built and switched off by the thousand while scenes load.
+Behaviour* AsBehaviour(Component& c)
+{
+    static std::unordered_map<const std::type_info*, bool> isBehaviour;
+    auto it = isBehaviour.find(&typeid(c));
+    if (it == isBehaviour.end())
+        it = isBehaviour.emplace(&typeid(c), dynamic_cast<Behaviour*>(&c) != nullptr).first;
+    return it->second ? static_cast<Behaviour*>(&c) : nullptr;
+}
+
+} // namespace
 
 GameObject::GameObject(Engine& engine, std::string objectName) : name(std::move(objectName)), owner(&engine)
 {
@@ -66,7 +84,7 @@ void GameObject::Attach(std::unique_ptr<Component> component)
 {
     Component& c = *component;
     c.owner = this;
-    if (dynamic_cast<Behaviour*>(&c))
+    if (AsBehaviour(c))
         ++behaviourCount;
     components.push_back(std::move(component));
     owner->WakeOrDefer(c);
@@ -89,7 +107,7 @@ void GameObject::RefreshHierarchyActive()
             owner->WakeOrDefer(c);
         } else {
             c.SetEnabledState(false);
-            if (auto* b = dynamic_cast<Behaviour*>(&c))
+            if (auto* b = AsBehaviour(c))
                 owner->routines().StopAll(*b);
         }
         if (hierarchyActive != now)

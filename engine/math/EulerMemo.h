@@ -12,13 +12,25 @@ namespace engine {
 // would have given.
 class EulerMemo {
 public:
+    // Quaternion::Euler, built from the same three turns in the same order; a turn whose angle is as it
+    // was, and the yaw-pitch product while both are, are taken from last time.
     Quaternion Of(const Vector3& euler)
     {
-        if (!haveRotation || !Same(euler, eulerIn)) {
-            eulerIn = euler;
-            rotationOut = Quaternion::Euler(euler);
-            haveRotation = true;
-        }
+        if (haveRotation && Same(euler, eulerIn))
+            return rotationOut;
+        const bool samePitch = haveRotation && Same(euler.x, eulerIn.x);
+        const bool sameYaw = haveRotation && Same(euler.y, eulerIn.y);
+        if (!samePitch)
+            pitchTurn = Quaternion::EulerPitch(euler.x);
+        if (!sameYaw)
+            yawTurn = Quaternion::EulerYaw(euler.y);
+        if (!haveRotation || !Same(euler.z, eulerIn.z))
+            rollTurn = Quaternion::EulerRoll(euler.z);
+        if (!samePitch || !sameYaw)
+            yawPitch = yawTurn * pitchTurn;
+        eulerIn = euler;
+        rotationOut = yawPitch * rollTurn;
+        haveRotation = true;
         return rotationOut;
     }
 
@@ -41,6 +53,7 @@ private:
     }
 
     Vector3 eulerIn{};
+    Quaternion pitchTurn{}, yawTurn{}, rollTurn{}, yawPitch{};
     Quaternion rotationOut{};
     Quaternion rotationIn{};
     Vector3 anglesOut{};

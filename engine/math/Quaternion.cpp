@@ -65,11 +65,15 @@ Quaternion AboutUnitAxis(float degrees, float ax, float ay, float az)
 
 } // namespace
 
+Quaternion Quaternion::EulerPitch(float degrees) { return AboutUnitAxis(degrees, 1.0f, 0.0f, 0.0f); }
+Quaternion Quaternion::EulerYaw(float degrees) { return AboutUnitAxis(degrees, 0.0f, 1.0f, 0.0f); }
+Quaternion Quaternion::EulerRoll(float degrees) { return AboutUnitAxis(degrees, 0.0f, 0.0f, 1.0f); }
+
 Quaternion Quaternion::Euler(float pitch, float yaw, float roll)
 {
-    Quaternion qx = AboutUnitAxis(pitch, 1.0f, 0.0f, 0.0f);
-    Quaternion qy = AboutUnitAxis(yaw, 0.0f, 1.0f, 0.0f);
-    Quaternion qz = AboutUnitAxis(roll, 0.0f, 0.0f, 1.0f);
+    Quaternion qx = EulerPitch(pitch);
+    Quaternion qy = EulerYaw(yaw);
+    Quaternion qz = EulerRoll(roll);
     return qy * qx * qz;
 }
 

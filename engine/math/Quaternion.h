@@ -19,6 +19,10 @@ struct Quaternion {
     static constexpr Quaternion identity() { return {0, 0, 0, 1}; }
     static Quaternion Euler(float pitch, float yaw, float roll);
     static Quaternion Euler(const Vector3& euler) { return Euler(euler.x, euler.y, euler.z); }
+    // The three turns Euler is made of: Euler(p, y, r) is (EulerYaw(y) * EulerPitch(p)) * EulerRoll(r).
+    static Quaternion EulerPitch(float degrees);
+    static Quaternion EulerYaw(float degrees);
+    static Quaternion EulerRoll(float degrees);
     static Quaternion AngleAxis(float degrees, const Vector3& axis);
     static Quaternion FromToRotation(const Vector3& from, const Vector3& to);
     static Quaternion LookRotation(const Vector3& forward, const Vector3& up = Vector3::up());

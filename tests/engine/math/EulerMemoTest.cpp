@@ -23,11 +23,13 @@ bool SameBits(const Vector3& a, const Vector3& b)
     return Bits(a.x) == Bits(b.x) && Bits(a.y) == Bits(b.y) && Bits(a.z) == Bits(b.z);
 }
 
-// A run of inputs as a controller feeds them, repeats and near-repeats: every answer is the conversion's own.
+// A run of inputs as a controller feeds them, repeats, near-repeats and one angle changed at a time: every
+// answer is the conversion's own.
 TEST(EulerMemo, HandsBackExactlyWhatTheConversionGives)
 {
     const Vector3 angles[] = {{10, 0, 0}, {10, 0, 0}, {10.000001f, 0, 0}, {0, 0, 0}, {-0.0f, 0, 0},
-                              {0, 0, -0.0f}, {0, 0, -0.0f}, {350, 20, -5}, {10, 0, 0}};
+                              {0, 0, -0.0f}, {0, 0, -0.0f}, {350, 20, -5}, {350, 21, -5}, {350, 21, 7},
+                              {-10, 21, 7}, {-10, 21, 7}, {-10, -0.0f, 7}, {10, 0, 0}};
     EulerMemo memo;
     for (const Vector3& e : angles) {
         SCOPED_TRACE(::testing::PrintToString(std::bit_cast<std::uint32_t>(e.x)));
