@@ -18,7 +18,7 @@ void PhysicsWorld::Impl::FillHit(RaycastHit& hit, Collider* c, const Vector3& po
     hit.normal = normal;
     // The convex ray test's normal wavers by tenths of a degree on long turned boxes: a box's
     // face normal is known exactly, so take the face the point lies on.
-    if (auto* box = dynamic_cast<BoxCollider*>(c)) {
+    if (auto* box = c->isBox ? static_cast<BoxCollider*>(c) : nullptr) {
         const Transform& t = c->transform();
         Vector3 local = t.InverseTransformPoint(point) - box->center;
         Vector3 half = box->size * 0.5f;

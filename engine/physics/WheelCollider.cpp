@@ -19,7 +19,7 @@ Rigidbody* WheelCollider::attachedRigidbody() const
 {
     for (const Transform* t = &transform(); t; t = t->parent())
         for (auto& c : t->gameObject().allComponents())
-            if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->isActiveAndEnabled())
+            if (auto* rb = ComponentAs<Rigidbody>(c.get()); rb && rb->isActiveAndEnabled())
                 return rb;
     return nullptr;
 }
