@@ -12,7 +12,8 @@ namespace engine {
 
 // The UI's fonts (DejaVu Sans and Sans Bold through FreeType) and the glyph atlas they draw from.
 // Layout uses unhinted metrics that scale linearly with the font size, so widths do not depend on the
-// window; glyphs are rasterised at the pixel size they are drawn at and kept in the atlas.
+// window; glyphs are rasterised at the pixel size they are drawn at (text whose scale is moving, at the
+// next stepped size) and kept in the atlas.
 class FontLibrary {
 public:
     FontLibrary();
