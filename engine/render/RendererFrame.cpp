@@ -511,6 +511,36 @@ void Renderer::Render()
         Vector3 camRight = camRot.MultiplyVector(Vector3::right());
         Vector3 camUp = camRot.MultiplyVector(Vector3::up());
         bool particleState = false;
+        auto enterParticleState = [&] {
+            particleState = true;
+            glUseProgram(g.particle.id);
+            SetMatrix(g.particle, "uViewProj", viewProj);
+            SetVec3(g.particle, "uCameraPos", camPos.x, camPos.y, camPos.z);
+            SetColor3(g.particle, "uFogColor", settings.fogColor);
+            glUniform3f(g.particle.Loc("uFog"), settings.fogStartDistance, settings.fogEndDistance,
+                        settings.fog ? 1.0f : 0.0f);
+            glBindVertexArray(g.particleVao);
+            glBindBuffer(GL_ARRAY_BUFFER, g.particleVbo);
+            glEnable(GL_BLEND);
+            glDepthMask(GL_FALSE);
+            glDisable(GL_CULL_FACE);
+        };
+        if (!g.particlesPrepared) {
+            g.particlesPrepared = true;
+            enterParticleState();
+            // One triangle of no size in each blend state: nothing is drawn.
+            const std::vector<float> nothing(27, 0.0f);
+            const auto bytes = static_cast<GLsizeiptr>(nothing.size() * sizeof(float));
+            if (bytes > g.particleCapacity) {
+                g.particleCapacity = bytes * 64;
+                glBufferData(GL_ARRAY_BUFFER, g.particleCapacity, nullptr, GL_STREAM_DRAW);
+            }
+            glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, nothing.data());
+            for (const GLenum destination : {GLenum(GL_ONE_MINUS_SRC_ALPHA), GLenum(GL_ONE)}) {
+                glBlendFunc(GL_SRC_ALPHA, destination);
+                glDrawArrays(GL_TRIANGLES, 0, 3);
+            }
+        }
         for (ParticleSystem* ps : particleList) {
             if (ps->particleCount() == 0 || !cam->cullingMask.Contains(ps->gameObject().layer))
                 continue;
@@ -518,20 +548,8 @@ void Renderer::Render()
             s.particles += ps->particleCount();
             g.scratch.clear();
             BuildParticleQuads(*ps, camPos, camRight, camUp, g.scratch);
-            if (!particleState) {
-                particleState = true;
-                glUseProgram(g.particle.id);
-                SetMatrix(g.particle, "uViewProj", viewProj);
-                SetVec3(g.particle, "uCameraPos", camPos.x, camPos.y, camPos.z);
-                SetColor3(g.particle, "uFogColor", settings.fogColor);
-                glUniform3f(g.particle.Loc("uFog"), settings.fogStartDistance, settings.fogEndDistance,
-                            settings.fog ? 1.0f : 0.0f);
-                glBindVertexArray(g.particleVao);
-                glBindBuffer(GL_ARRAY_BUFFER, g.particleVbo);
-                glEnable(GL_BLEND);
-                glDepthMask(GL_FALSE);
-                glDisable(GL_CULL_FACE);
-            }
+            if (!particleState)
+                enterParticleState();
             glUniform1i(g.particle.Loc("uRound"), ps->roundParticles ? 1 : 0);
             if (ps->additive)
                 glBlendFunc(GL_SRC_ALPHA, GL_ONE);

@@ -118,6 +118,9 @@ struct Renderer::Gpu {
     std::vector<float> instanceScratch;
     GLuint particleVao = 0, particleVbo = 0;
     GLsizeiptr particleCapacity = 0;
+    // The software rasteriser builds a program's code for each blend state at its first draw with it,
+    // a few milliseconds: particles meet both of theirs at the first frame, not mid-race.
+    bool particlesPrepared = false;
     GLuint uiVao = 0, uiVbo = 0, uiEbo = 0;
     GLsizeiptr uiVboCapacity = 0, uiEboCapacity = 0;
     GLuint fontTexture = 0;
