@@ -104,10 +104,13 @@ TEST(OverlapPairCache, BodiesLeavingAHeapLeaveTheWorldSteppingToTheSameBitsAsBul
     BulletWorld plain(false), indexed(true);
     plain.Heap(120);
     indexed.Heap(120);
-    for (int step = 0; step < 40; ++step) {
-        plain.world->stepSimulation(1.0f / 60.0f, 0);
-        indexed.world->stepSimulation(1.0f / 60.0f, 0);
-    }
+    auto stepBoth = [&](int steps) {
+        for (int step = 0; step < steps; ++step) {
+            plain.world->stepSimulation(1.0f / 60.0f, 0);
+            indexed.world->stepSimulation(1.0f / 60.0f, 0);
+        }
+    };
+    stepBoth(40);
     ExpectSame(plain, indexed);
     ASSERT_GT(plain.cache->getNumOverlappingPairs(), 150) << "a heap whose boxes touch many others";
 
@@ -119,17 +122,11 @@ TEST(OverlapPairCache, BodiesLeavingAHeapLeaveTheWorldSteppingToTheSameBitsAsBul
         indexed.Remove(index);
     }
     ExpectSame(plain, indexed);
-    for (int step = 0; step < 20; ++step) {
-        plain.world->stepSimulation(1.0f / 60.0f, 0);
-        indexed.world->stepSimulation(1.0f / 60.0f, 0);
-    }
+    stepBoth(20);
     ExpectSame(plain, indexed);
     plain.Remove(0);
     indexed.Remove(0);
-    for (int step = 0; step < 20; ++step) {
-        plain.world->stepSimulation(1.0f / 60.0f, 0);
-        indexed.world->stepSimulation(1.0f / 60.0f, 0);
-    }
+    stepBoth(20);
     ExpectSame(plain, indexed);
 }
 
