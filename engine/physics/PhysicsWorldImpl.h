@@ -461,19 +461,20 @@ struct PhysicsWorld::Impl {
     inline bool ClipRay(const btVector3& from, const btVector3& dir, float maxDistance, float pad, float& length);
 
     // The colliders' own objects (static, or triggers riding on bodies) by layer, solid and trigger apart.
-    // A ray whose layers hold only a few of them tests those and the bodies directly: the broadphase tree
-    // would walk past hundreds of coins and the track's long pieces to find them.
+    // A ray near only a few of them tests those and the bodies directly: the broadphase tree would walk
+    // past hundreds of coins and the track's long pieces to find them.
     struct LayerBuckets {
         std::array<std::vector<btCollisionObject*>, 32> solid, trigger;
         std::uint64_t membership = 0;
     };
-    // The objects one kind of query may hit (its layers, with or without triggers), if few enough. The
-    // short ones that stay put are sorted along the track, so a ray looks only at those near it; long
-    // pieces and triggers riding on bodies are looked at always.
+    // The objects one kind of query may hit (its layers, with or without triggers). The short ones that
+    // stay put are sorted along the track, so a ray looks only at those near it; long pieces and triggers
+    // riding on bodies are looked at always. A ray that would meet more than kDirectRayLimit of them walks
+    // the broadphase tree instead.
     struct Candidates {
         std::uint32_t layers;
         bool triggers;
-        bool few;
+        bool few; // not too many to sort
         std::vector<btCollisionObject*> objects;
         std::vector<btCollisionObject*> always;
         std::vector<btCollisionObject*> alongZ; // by the near end of their boxes
