@@ -271,3 +271,69 @@ TEST_F(PiecesTogether, MeshesPlacedInOneGoAnswerRaysAndHoldBodies)
 }
 
 } // namespace physics_test
+
+#include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
+#include <btBulletCollisionCommon.h>
+
+namespace physics_test {
+
+// The world's rays against a fixed mesh give what Bullet's own ray test through the mesh's tree gives:
+// the same fraction and the same triangle, ties on shared edges included.
+TEST_F(MeshRays, TheGridPicksTheTrianglesTheTreeWould)
+{
+    // Bullet alone, over a copy of the same mesh. The ground is put at the origin unturned first: two
+    // ways of working out a turned pose may part in the last bit, and at a tie that picks another side.
+    ground->transform().SetPositionAndRotation({0, 0, 0}, Quaternion::identity());
+    ground->transform().SetLocalScale({1, 1, 1});
+    // Far posts widen the world, so the world's rays run the whole 20 units as Bullet's do.
+    StaticBox("PostLow", {1000, -200, 1000}, {1, 1, 1});
+    StaticBox("PostHigh", {1000, 200, 1000}, {1, 1, 1});
+    Step();
+    std::vector<float> vertices;
+    for (const Vector3& v : mesh->vertices)
+        vertices.insert(vertices.end(), {v.x, v.y, v.z});
+    std::vector<int> indices(mesh->triangles.begin(), mesh->triangles.end());
+    btTriangleIndexVertexArray array(static_cast<int>(indices.size() / 3), indices.data(), 3 * sizeof(int),
+                                     static_cast<int>(mesh->vertices.size()), vertices.data(), 3 * sizeof(float));
+    btBvhTriangleMeshShape tree(&array, true, true);
+    btScaledBvhTriangleMeshShape scaled(&tree, btVector3(1, 1, 1));
+    btCollisionObject object;
+    object.setCollisionShape(&scaled);
+    object.setWorldTransform(btTransform::getIdentity());
+
+    // Straight down through corners and edges of the cells (where triangles tie) and between them.
+    const Transform& t = ground->transform();
+    int ties = 0, compared = 0;
+    for (int z = 1; z < kCells; z += 3)
+        for (int x = 1; x < kCells; x += 3)
+            for (float along : {0.0f, 0.5f, 0.37f}) {
+                const size_t i = static_cast<size_t>(z * (kCells + 1) + x);
+                const Vector3 at = t.TransformPoint(Vector3::Lerp(mesh->vertices[i], mesh->vertices[i + kCells + 1], along));
+                const Vector3 from = at + Vector3::up() * 10.0f, to = at + Vector3::down() * 10.0f;
+                struct Keep final : btCollisionWorld::ClosestRayResultCallback {
+                    using ClosestRayResultCallback::ClosestRayResultCallback;
+                    int triangle = -1;
+                    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool world) override
+                    {
+                        triangle = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+                        return ClosestRayResultCallback::addSingleResult(r, world);
+                    }
+                } keep(btVector3(from.x, from.y, from.z), btVector3(to.x, to.y, to.z));
+                btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), keep.m_rayFromWorld),
+                                                btTransform(btQuaternion::getIdentity(), keep.m_rayToWorld), &object,
+                                                &scaled, object.getWorldTransform(), keep);
+                RaycastHit hit;
+                const bool got = Physics::Raycast(from, Vector3::down(), hit, 20.0f);
+                ASSERT_EQ(got, keep.hasHit()) << x << "," << z << " at " << along;
+                if (!got)
+                    continue;
+                ++compared;
+                ties += along != 0.37f;
+                EXPECT_EQ(hit.triangleIndex, keep.triangle) << x << "," << z << " at " << along;
+                EXPECT_NEAR(hit.distance, keep.m_closestHitFraction * 20.0f, 1e-4f);
+            }
+    EXPECT_GT(compared, 250);
+    EXPECT_GT(ties, 150);
+}
+
+} // namespace physics_test
