@@ -1,6 +1,8 @@
 #include "MenuFixture.h"
 
+#include "content/SharedAudio.h"
 #include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Settings.h"
 #include "engine/timing/Tween.h"
 #include "game/progress/PrefKeys.h"
@@ -15,6 +17,27 @@ class MainMenu : public MenuFixture {
 protected:
     float ScaleOf(const engine::Ref<engine::GameObject>& object) { return object->transform().localScale().x; }
 };
+
+// The menu's music plays from its first frame, and it is the one clip the races play too: a menu opened
+// again, or a race, makes no music of its own.
+TEST_F(MainMenu, MusicPlaysFromTheFirstFrameAndIsTheRacesClip)
+{
+    OpenMenu();
+    engine::GameObject* cameraObject = engine::GameObject::Find("Main Camera");
+    ASSERT_NE(cameraObject, nullptr);
+    auto* music = cameraObject->GetComponent<engine::AudioSource>();
+    ASSERT_NE(music, nullptr);
+    ASSERT_TRUE(music->clip);
+    EXPECT_TRUE(music->isPlaying());
+    EXPECT_TRUE(music->loop);
+    EXPECT_EQ(music->clip->name(), "Music");
+    EXPECT_EQ(music->clip, content::AmbientMusicClip().get());
+
+    OpenMenu();
+    music = engine::GameObject::Find("Main Camera")->GetComponent<engine::AudioSource>();
+    ASSERT_TRUE(music->clip);
+    EXPECT_EQ(music->clip, content::AmbientMusicClip().get()) << "the same clip the second time";
+}
 
 TEST_F(MainMenu, FirstLaunchStoresTheDefaultsAndShowsBothSwitchesOn)
 {
