@@ -202,23 +202,36 @@ std::shared_ptr<PhysicsWorld::Impl::TreeData> PhysicsWorld::Impl::BuildTree(cons
     return data;
 }
 
+std::shared_ptr<PhysicsWorld::Impl::TreeData> PhysicsWorld::Impl::CachedTree(const Mesh& mesh) const
+{
+    auto it = trees.find(&mesh);
+    if (it == trees.end() || !it->second.data || it->second.mesh.expired() || it->second.version != mesh.version())
+        return nullptr;
+    return it->second.data;
+}
+
+void PhysicsWorld::Impl::KeepTree(const std::shared_ptr<Mesh>& mesh, std::shared_ptr<TreeData> data)
+{
+    auto& entry = trees[mesh.get()];
+    entry.mesh = mesh;
+    entry.data = std::move(data);
+    entry.version = mesh->version();
+}
+
 std::shared_ptr<void> PhysicsWorld::TriangleTree(const std::shared_ptr<Mesh>& meshPtr)
 {
     if (!meshPtr)
         return nullptr;
-    const Mesh& mesh = *meshPtr;
     // Trees of meshes gone since: another mesh may now live at the same address.
     for (auto it = impl->trees.begin(); it != impl->trees.end();)
         it = it->second.mesh.expired() ? impl->trees.erase(it) : std::next(it);
-    auto& entry = impl->trees[&mesh];
-    if (entry.data && entry.version == mesh.version())
-        return {entry.data, entry.data->shape.get()};
-    auto data = Impl::BuildTree(mesh);
-    if (!data)
-        return nullptr;
-    entry.mesh = meshPtr;
-    entry.data = data;
-    entry.version = mesh.version();
+    auto data = impl->CachedTree(*meshPtr);
+    if (!data) {
+        data = Impl::BuildTree(*meshPtr);
+        if (!data)
+            return nullptr;
+        impl->KeepTree(meshPtr, data);
+    }
     return {data, data->shape.get()};
 }
 
@@ -231,8 +244,7 @@ void PhysicsWorld::Impl::PrebuildTrees(const std::vector<Collider*>& place)
         if (!mc || mc->convex || !mc->sharedMesh || c->world != &owner || c->placed)
             continue;
         const Mesh* mesh = mc->sharedMesh.get();
-        auto it = trees.find(mesh);
-        if (it != trees.end() && it->second.data && !it->second.mesh.expired() && it->second.version == mesh->version())
+        if (CachedTree(*mesh))
             continue;
         if (std::none_of(wanted.begin(), wanted.end(), [mesh](const auto& m) { return m.get() == mesh; }))
             wanted.push_back(mc->sharedMesh);
@@ -246,14 +258,9 @@ void PhysicsWorld::Impl::PrebuildTrees(const std::vector<Collider*>& place)
     std::vector<std::shared_ptr<TreeData>> made{BuildTree(*wanted[0])};
     for (auto& w : work)
         made.push_back(w.get());
-    for (size_t i = 0; i < wanted.size(); ++i) {
-        if (!made[i])
-            continue;
-        auto& entry = trees[wanted[i].get()];
-        entry.mesh = wanted[i];
-        entry.data = made[i];
-        entry.version = wanted[i]->version();
-    }
+    for (size_t i = 0; i < wanted.size(); ++i)
+        if (made[i])
+            KeepTree(wanted[i], made[i]);
 }
 
 } // namespace engine

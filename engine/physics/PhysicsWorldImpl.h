@@ -111,6 +111,9 @@ struct PhysicsWorld::Impl {
         void PrepareRays();
     };
     static std::shared_ptr<TreeData> BuildTree(const Mesh& mesh);
+    // The tree kept for the mesh as it is now, if any; and keeping one.
+    std::shared_ptr<TreeData> CachedTree(const Mesh& mesh) const;
+    void KeepTree(const std::shared_ptr<Mesh>& mesh, std::shared_ptr<TreeData> data);
     // Makes on worker threads the trees of the fixed meshes about to be placed, if there are several.
     void PrebuildTrees(const std::vector<Collider*>& place);
     // A mesh's tree lives as long as the mesh does: a track whose meshes outlive its scene (as every
