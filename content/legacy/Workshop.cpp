@@ -28,6 +28,8 @@
 #include "game/legacy/MovementController.h"
 #include "game/legacy/PlayerController.h"
 #include "game/legacy/SceneManagerScript.h"
+#include "game/progress/PlayerPrefs.h"
+#include "game/progress/PrefKeys.h"
 
 namespace content {
 
@@ -201,7 +203,12 @@ void BuildWorkshop(engine::Scene&, const RaceOptions& options)
     caption.raycastTarget = false;
     auto& sequence = GameObject::Create("LevelSequence").AddComponent<LoadNextLevel>();
     auto& carryOn = LegacyButton("ContinueButton", &canvas.transform(), "BACK TO THE HILLS", 0.5f, 0.1f, 760, 160, 0x43A047);
-    carryOn.onClick.AddListener([&sequence] { sequence.LoadLevel(); });
+    carryOn.onClick.AddListener([&sequence] {
+        // The HUD's level number takes the count the sequence moves on to, as Next raises it in a level;
+        // a gap an earlier visit left in the save closes here too. Stored first, so the flush takes it.
+        PlayerPrefs::SetInt(PrefKeys::levelNum, LoadNextLevel::LevelCount + 1);
+        sequence.LoadLevel();
+    });
 
     if (options.autopilot) {
         auto& pilot = GameObject::Create("Autopilot").AddComponent<LegacyAutopilot>();

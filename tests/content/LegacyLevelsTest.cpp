@@ -6,6 +6,9 @@
 #include "content/legacy/LegacyTuning.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
+#include "engine/input/InputSystem.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 #include "game/legacy/AIMovement.h"
 #include "game/legacy/AiMonkeyController.h"
 #include "game/legacy/CameraShake.h"
@@ -108,6 +111,46 @@ TEST_F(LegacyContent, TheWorkshopsVehiclesMove)
     EXPECT_GT(car->transform().position().z, carZ + 5.0f);
     // The orange kart has rolled through the shake zone by now.
     ASSERT_NE(CameraShake::Instance.get(), nullptr);
+}
+
+TEST_F(LegacyContent, BackToTheHillsFromTheWorkshopKeepsTheHudsLevelWithTheCount)
+{
+    struct Case {
+        const char* save;
+        int levelNumber, levelNum; // as the workshop finds them
+        int expected;              // both, on the first level again
+    };
+    const Case cases[] = {
+        {"in step, straight from the last level", 8, 8, 9},
+        {"a gap left by an earlier visit", 9, 8, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.save);
+        engine::BuildList list = content::LegacyBuildList();
+        const int workshop = list.size() - 1;
+        engine.scenes().SetBuildList(std::move(list));
+        store->SetInt("LastScene", workshop);
+        store->SetInt("LevelNumber", c.levelNumber);
+        store->SetInt("levelNum", c.levelNum);
+        ASSERT_TRUE(engine.scenes().LoadScene(workshop));
+        Frames(2);
+        engine::GameObject* button = engine::GameObject::Find("ContinueButton");
+        ASSERT_NE(button, nullptr);
+        engine::Vector2 at;
+        ASSERT_TRUE(engine::UiSystem::Of(engine).ScreenCenter(*button, at));
+        engine.input().QueueEvent({engine::PointerEvent::Type::Down, at});
+        Frames(1);
+        engine.input().QueueEvent({engine::PointerEvent::Type::Up, at});
+        Frames(3);
+        ASSERT_EQ(engine.scenes().GetActiveScene().buildIndex(), 1);
+        EXPECT_EQ(store->GetInt("LastScene"), 1);
+        EXPECT_EQ(store->GetInt("LevelNumber"), c.expected);
+        EXPECT_EQ(store->GetInt("levelNum"), c.expected);
+        ASSERT_TRUE(UIManager::instance && UIManager::instance->levelNoText);
+        ASSERT_TRUE(LoadNextLevel::instance && LoadNextLevel::instance->levelNumberText);
+        EXPECT_EQ(UIManager::instance->levelNoText->text, "LEVEL " + std::to_string(c.expected));
+        EXPECT_EQ(LoadNextLevel::instance->levelNumberText->text, "Level " + std::to_string(c.expected));
+    }
 }
 
 TEST_F(LegacyContent, TheAutopilotWinsTheFirstLevelsFromAFreshStore)
