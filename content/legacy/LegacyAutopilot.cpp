@@ -55,6 +55,12 @@ bool Shown(const engine::Component* c) { return c && c->gameObject().activeInHie
 
 } // namespace
 
+engine::Rect CanvasRectOf(const engine::UiRect& rect)
+{
+    const engine::Canvas* canvas = nullptr;
+    return CanvasRect(rect.transform(), canvas);
+}
+
 Vector2 ScreenPointOf(const engine::UiRect& rect)
 {
     const engine::Canvas* canvas = nullptr;

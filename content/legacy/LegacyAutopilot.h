@@ -4,6 +4,7 @@
 #include "engine/math/Vector.h"
 
 namespace engine {
+struct Rect;
 class Button;
 class UiRect;
 } // namespace engine
@@ -52,6 +53,8 @@ private:
     float startedAt = -1.0f;
 };
 
+// The rectangle of a UI object on its screen canvas, in canvas units (y up), from the canvas down.
+engine::Rect CanvasRectOf(const engine::UiRect& rect);
 // Where the centre of a UI rectangle is on the screen, in pixels (y down).
 engine::Vector2 ScreenPointOf(const engine::UiRect& rect);
 

@@ -113,19 +113,20 @@ LegacyHudParts BuildLegacyHud(const std::string& levelName)
     // Always on screen: coins, the level, the level count.
     auto& coinBox = Box("CoinBox", root, {0.0f, 1.0f}, {40, -40}, {300, 110}, Color(0, 0, 0, 0.35f));
     coinBox.gameObject().GetComponent<engine::UiRect>()->pivot = {0, 1};
-    auto& coinIcon = Box("CoinIcon", &coinBox.transform(), {0.0f, 0.5f}, {70, 0}, {76, 76}, Color::FromRGB(0xFFC107));
+    // The icon at the box's left end, the count after it: five digits fit before the box ends.
+    auto& coinIcon = Box("CoinIcon", &coinBox.transform(), {0.0f, 0.5f}, {14, 0}, {64, 64}, Color::FromRGB(0xFFC107));
     coinIcon.shape = engine::ImageShape::Circle;
     auto& coinTextObject = UiObject("CoinText", &coinBox.transform());
-    coinTextObject.AddComponent<engine::UiRect>().SetStretch(120, 0, 10, 0);
+    coinTextObject.AddComponent<engine::UiRect>().SetStretch(92, 0, 4, 0);
     auto& coinText = coinTextObject.AddComponent<engine::Text>();
     coinText.text = "0";
-    coinText.fontSize = 64;
+    coinText.fontSize = 56;
     coinText.fontStyle = engine::FontStyle::Bold;
     coinText.alignment = engine::TextAlignment::Left;
     coinText.raycastTarget = false;
     manager.coinText = &coinText;
 
-    auto& levelBox = Box("LevelBox", root, {0.5f, 1.0f}, {0, -40}, {420, 110}, Color(0, 0, 0, 0.35f));
+    auto& levelBox = Box("LevelBox", root, {0.5f, 1.0f}, {0, -40}, {380, 110}, Color(0, 0, 0, 0.35f));
     levelBox.gameObject().GetComponent<engine::UiRect>()->pivot = {0.5f, 1};
     manager.levelNoText = &Label("LevelNoText", &levelBox.transform(), "LEVEL 1", 64);
 

@@ -3,11 +3,15 @@
 #include "ContentFixture.h"
 
 #include "content/Content.h"
+#include "content/legacy/LegacyAutopilot.h"
 #include "content/legacy/LegacyTuning.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiDrawList.h"
+#include "engine/ui/UiMeshBuilder.h"
+#include "engine/ui/UiRect.h"
 #include "engine/ui/UiSystem.h"
 #include "game/legacy/AIMovement.h"
 #include "game/legacy/AiMonkeyController.h"
@@ -23,6 +27,35 @@ namespace contenttest {
 namespace {
 
 int Tagged(const char* tag) { return static_cast<int>(engine::GameObject::FindGameObjectsWithTag(tag).size()); }
+
+engine::Rect RectOf(const char* name)
+{
+    engine::GameObject* object = engine::GameObject::Find(name);
+    const engine::UiRect* rect = object ? object->GetComponent<engine::UiRect>() : nullptr;
+    return rect ? content::CanvasRectOf(*rect) : engine::Rect{};
+}
+
+// Where a label's glyphs reach across its canvas, built as a frame's draw list builds them at that scale.
+struct Across {
+    float left = 1e9f, right = -1e9f;
+};
+Across DrawnAcross(engine::Text& text, float pixelsPerUnit)
+{
+    engine::UiDrawList list;
+    engine::UiMeshBuilder builder(list);
+    text.Build(builder, content::CanvasRectOf(*text.gameObject().GetComponent<engine::UiRect>()), pixelsPerUnit);
+    Across a;
+    for (const engine::UiVertex& v : list.vertices) {
+        a.left = std::min(a.left, v.position.x);
+        a.right = std::max(a.right, v.position.x);
+    }
+    return a;
+}
+
+bool Overlap(const engine::Rect& a, const engine::Rect& b)
+{
+    return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
+}
 
 class LegacyContent : public ContentFixture {
 protected:
@@ -151,6 +184,34 @@ TEST_F(LegacyContent, BackToTheHillsFromTheWorkshopKeepsTheHudsLevelWithTheCount
         EXPECT_EQ(UIManager::instance->levelNoText->text, "LEVEL " + std::to_string(c.expected));
         EXPECT_EQ(LoadNextLevel::instance->levelNumberText->text, "Level " + std::to_string(c.expected));
     }
+}
+
+TEST_F(LegacyContent, TheCoinCountIsDrawnBesideItsIconInsideItsBox)
+{
+    store->SetInt("levelNum", 99);
+    engine.scenes().SetBuildList(content::LegacyBuildList());
+    ASSERT_TRUE(engine.scenes().LoadScene(1));
+    Frames(1);
+    ASSERT_TRUE(UIManager::instance && UIManager::instance->coinText && UIManager::instance->levelNoText);
+    engine::Text& count = *UIManager::instance->coinText;
+    const engine::Rect box = RectOf("CoinBox"), icon = RectOf("CoinIcon"), level = RectOf("LevelBox");
+    EXPECT_FALSE(Overlap(box, level)) << "the coin box keeps clear of the level's";
+    const Across levelDrawn = DrawnAcross(*UIManager::instance->levelNoText, 0.5f);
+    EXPECT_GT(levelDrawn.left, level.x) << UIManager::instance->levelNoText->text;
+    EXPECT_LT(levelDrawn.right, level.xMax());
+    EXPECT_GE(icon.x, box.x);
+    EXPECT_GE(icon.y, box.y);
+    EXPECT_LE(icon.yMax(), box.yMax());
+    for (float pixelsPerUnit : {0.5f, 1.0f}) // the default window and one twice as large
+        for (int coins : {0, 1, 7, 42, 808, 4444, 99999}) {
+            SCOPED_TRACE(std::to_string(coins) + " coins at " + std::to_string(pixelsPerUnit) + " pixels a unit");
+            UIManager::instance->ChangeCoinText(coins);
+            ASSERT_EQ(count.text, std::to_string(coins));
+            const Across drawn = DrawnAcross(count, pixelsPerUnit);
+            ASSERT_LT(drawn.left, drawn.right) << "the count is drawn";
+            EXPECT_GT(drawn.left, icon.xMax()) << "the icon covers none of the first digit";
+            EXPECT_LT(drawn.right, box.xMax()) << "the last digit stays in the box";
+        }
 }
 
 TEST_F(LegacyContent, TheAutopilotWinsTheFirstLevelsFromAFreshStore)
