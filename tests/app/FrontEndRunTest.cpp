@@ -1,19 +1,17 @@
 // Runs the real program from the boot scene: headless on autopilot through the menu into the race, and in
 // a window under Xvfb where real pointer events press play.
+#include "app/ProgramRunner.h"
+#include "engine/backend/XvfbServer.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include <stb_image.h>
@@ -22,38 +20,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Slurp(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using app_test::ProgramRun;
+using app_test::ProgramRunner;
 
 class FrontEndRun : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        dir = fs::temp_directory_path() / ("downhill-frontend-" + std::to_string(::getpid()) + "-" +
-                                           testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    std::string Common() const
-    {
-        return std::string(DOWNHILL_BIN) + " --prefs " + (dir / "prefs.sqlite").string() + " --log " +
-               (dir / "run.log").string();
-    }
-    fs::path dir;
+    std::string Common() const { return "--prefs " + (runner.Dir() / "prefs.sqlite").string(); }
+
+    ProgramRunner runner{"frontend"};
 };
 
 TEST_F(FrontEndRun, AHeadlessRunOnAFreshStoreGoesFromTheBootSceneIntoTheRaceOfPlanetZero)
 {
-    const std::string cmd = "SDL_AUDIODRIVER=dummy " + Common() + " --headless --autopilot --frames 600 --seed 2 --stats >" +
-                            (dir / "out.txt").string() + " 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << Slurp(dir / "out.txt");
-    const std::string log = Slurp(dir / "run.log");
+    const ProgramRun run = runner.Run(Common() + " --headless --autopilot --frames 600 --seed 2 --stats");
+    ASSERT_EQ(run.code, 0) << run.out << run.err;
+    const std::string& log = run.log;
     const auto at = [&](const std::string& text) { return log.find(text); };
     ASSERT_NE(at("Scene loaded: Boot (0)"), std::string::npos) << log.substr(0, 2000);
     ASSERT_NE(at("Available planets - 0"), std::string::npos) << log.substr(0, 2000);
@@ -62,43 +43,8 @@ TEST_F(FrontEndRun, AHeadlessRunOnAFreshStoreGoesFromTheBootSceneIntoTheRaceOfPl
     EXPECT_LT(at("Scene loaded: MainMenu (1)"), at("Available planets - 0"));
     EXPECT_LT(at("Loading\n"), at("Scene loaded: GreenPlanet (2)"));
     EXPECT_LT(at("Scene loaded: GreenPlanet (2)"), at("Loading Done"));
-    EXPECT_NE(Slurp(dir / "out.txt").find("boot_to_menu wall="), std::string::npos);
+    EXPECT_NE(run.out.find("boot_to_menu wall="), std::string::npos);
 }
-
-// A private X server for the window test, stopped when the test ends.
-struct Xvfb {
-    pid_t pid = -1;
-    std::string display;
-    bool Start()
-    {
-        for (int n = 90 + ::getpid() % 100; n < 400; ++n) {
-            if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-                continue;
-            display = ":" + std::to_string(n);
-            pid = ::fork();
-            if (pid == 0) {
-                ::execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                         static_cast<char*>(nullptr));
-                ::_exit(127);
-            }
-            for (int i = 0; i < 100; ++i) {
-                if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)))
-                    return true;
-                std::this_thread::sleep_for(std::chrono::milliseconds(30));
-            }
-            return false;
-        }
-        return false;
-    }
-    ~Xvfb()
-    {
-        if (pid > 0) {
-            ::kill(pid, SIGTERM);
-            int status = 0;
-            ::waitpid(pid, &status, 0);
-        }
-    }
-};
 
 struct Png {
     int width = 0, height = 0;
@@ -125,17 +71,13 @@ TEST_F(FrontEndRun, AWindowFromTheBootScenePlaysWhenPlayIsClicked)
 {
     if (std::system("command -v xdotool >/dev/null 2>&1 && command -v Xvfb >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "xdotool or Xvfb missing (scripts/setup installs them)";
-    Xvfb x;
-    ASSERT_TRUE(x.Start());
-    const fs::path shot = dir / "race.png";
-    const std::string env = "DISPLAY=" + x.display + " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ";
-    const std::string game = "exec env " + env + Common() + " --window 540x960 --frames 20000 --screenshot " + shot.string() + " >" +
-                             (dir / "out.txt").string() + " 2>&1";
-    pid_t child = ::fork();
-    if (child == 0) {
-        ::execl("/bin/sh", "sh", "-c", game.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
+    testing_display::XvfbServer x;
+    std::string error;
+    ASSERT_TRUE(x.Start(error)) << error;
+    const fs::path shot = runner.Dir() / "race.png";
+    const pid_t child = runner.Start(Common() + " --window 540x960 --frames 20000 --screenshot " + shot.string(),
+                                     {{"DISPLAY", x.Display()}, {"SDL_VIDEODRIVER", "x11"}});
+    const std::string env = "DISPLAY=" + x.Display() + " ";
     // Click as a player: answer the notification question, then press play, until the race loads.
     // Window pixels: the dialog's Allow button and the menu's play button.
     const auto click = [&](int px, int py) {
@@ -143,9 +85,11 @@ TEST_F(FrontEndRun, AWindowFromTheBootScenePlaysWhenPlayIsClicked)
                " " + std::to_string(py) + " click 1 >/dev/null 2>&1";
     };
     const std::string allow = click(365, 540), play = click(270, 738);
+    // A loaded machine may take long to get there: the bound only ends a run that never does.
     bool loaded = false;
-    for (int i = 0; i < 60 && !loaded; ++i) {
-        const std::string log = Slurp(dir / "run.log");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    for (int i = 0; !loaded && std::chrono::steady_clock::now() < deadline; ++i) {
+        const std::string log = ProgramRunner::ReadFile(runner.LogPath());
         loaded = log.find("Loading Done") != std::string::npos;
         if (loaded || log.find("Scene loaded: MainMenu (1)") == std::string::npos) {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -159,10 +103,9 @@ TEST_F(FrontEndRun, AWindowFromTheBootScenePlaysWhenPlayIsClicked)
     // Once the fade back in is over, quit as the desktop would; the program saves its last frame.
     std::this_thread::sleep_for(std::chrono::milliseconds(1300));
     ::kill(child, SIGTERM);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    const std::string log = Slurp(dir / "run.log");
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Slurp(dir / "out.txt");
+    const ProgramRun run = runner.Finish(child);
+    const std::string& log = run.log;
+    ASSERT_EQ(run.code, 0) << run.out << run.err;
     EXPECT_NE(log.find("Scene loaded: Boot (0)"), std::string::npos);
     EXPECT_NE(log.find("Loading Done"), std::string::npos) << log;
     EXPECT_NE(log.find("Scene loaded: GreenPlanet (2)"), std::string::npos) << log;

@@ -1,66 +1,30 @@
 // Runs the real program on the green planet's race, twice on one store where the second run must take
 // up what the first saved.
+#include "app/ProgramRunner.h"
 #include "content/race/TrackLayout.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int code;
-    std::string out;
-    std::string log;
-};
-
-std::string Slurp(const fs::path& p)
-{
-    std::string s;
-    if (FILE* f = std::fopen(p.c_str(), "rb")) {
-        std::array<char, 4096> buf;
-        size_t n;
-        while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0)
-            s.append(buf.data(), n);
-        std::fclose(f);
-    }
-    return s;
-}
+using app_test::ProgramRun;
+using app_test::ProgramRunner;
 
 class RaceRun : public testing::Test {
 protected:
-    void SetUp() override
+    ProgramRun Downhill(const std::string& args)
     {
-        dir = fs::temp_directory_path() /
-              ("downhill-race-run-" + std::to_string(::getpid()) + "-" +
-               testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    Outcome Downhill(const std::string& args)
-    {
-        const fs::path out = dir / "out.txt", log = dir / "run.log";
-        fs::remove(log);
-        const std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") + DOWNHILL_BIN +
-                                " --prefs " + (dir / "prefs.sqlite").string() + " --log " + log.string() + " " +
-                                args + " >" + out.string() + " 2>&1 </dev/null";
-        const int status = std::system(cmd.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(log)};
+        return runner.Run("--prefs " + (runner.Dir() / "prefs.sqlite").string() + " " + args);
     }
     std::string Get(const std::string& key) { return Downhill("prefs get " + key).out; }
 
-    fs::path dir;
+    ProgramRunner runner{"race-run"};
 };
 
 struct Report {
@@ -81,16 +45,16 @@ Report FirstReport(const std::string& log)
 TEST_F(RaceRun, ASecondRunStartsAtTheStageTheFirstSaved)
 {
     // Past the first gate: it comes after about 36 s of riding.
-    Outcome first = Downhill("--headless --scene 2 --frames 3000 --autopilot --seed 1");
-    ASSERT_EQ(first.code, 0) << first.out;
+    ProgramRun first = Downhill("--headless --scene 2 --frames 3000 --autopilot --seed 1");
+    ASSERT_EQ(first.code, 0) << first.out << first.err;
     const Report start = FirstReport(first.log);
     ASSERT_EQ(start.stage, 0) << first.log.substr(0, 2000);
     ASSERT_EQ(Get("GreenCurrentCheckPoint").find('1'), 0u) << "the gate saved stage 1";
     const float airTime = std::stof(Get("GreenCurrentAirTime"));
     EXPECT_GT(airTime, 5.0f) << "the jumps of stage 0 were counted";
 
-    Outcome second = Downhill("--headless --scene 2 --frames 30 --autopilot --seed 1");
-    ASSERT_EQ(second.code, 0) << second.out;
+    ProgramRun second = Downhill("--headless --scene 2 --frames 30 --autopilot --seed 1");
+    ASSERT_EQ(second.code, 0) << second.out << second.err;
     const Report resumed = FirstReport(second.log);
     EXPECT_EQ(resumed.stage, 1);
     // The riders stand where stage 1 starts, as far past its start as they stood past stage 0's.
@@ -108,10 +72,10 @@ TEST_F(RaceRun, NoStoredIndexCrashesTheRace)
     };
     for (const auto& [key, value] : table) {
         SCOPED_TRACE(std::string(key) + " " + value);
-        fs::remove(dir / "prefs.sqlite");
+        fs::remove(runner.Dir() / "prefs.sqlite");
         ASSERT_EQ(Downhill(std::string("prefs set ") + key + " " + value + " --int").code, 0);
-        Outcome run = Downhill("--headless --scene 2 --frames 30 --autopilot");
-        EXPECT_EQ(run.code, 0) << run.out;
+        ProgramRun run = Downhill("--headless --scene 2 --frames 30 --autopilot");
+        EXPECT_EQ(run.code, 0) << run.out << run.err;
         EXPECT_NE(run.out.find("frames=30"), std::string::npos) << run.out;
         EXPECT_NE(run.log.find(std::string(key) + " holds " + value), std::string::npos);
         EXPECT_EQ(Get(key).find(value), 0u) << "the stored value is left as it was";
@@ -121,8 +85,8 @@ TEST_F(RaceRun, NoStoredIndexCrashesTheRace)
 // Knocked off before any gate, the fail screen's respawn has nowhere to go: the autopilot replays.
 TEST_F(RaceRun, TheCrashingAutopilotIsKnockedOffAndFindsItsWayBackThroughTheFailScreen)
 {
-    Outcome run = Downhill("--headless --scene 2 --frames 1400 --autopilot-crash --seed 1");
-    ASSERT_EQ(run.code, 0) << run.out;
+    ProgramRun run = Downhill("--headless --scene 2 --frames 1400 --autopilot-crash --seed 1");
+    ASSERT_EQ(run.code, 0) << run.out << run.err;
     const size_t struck = run.log.find("Autopilot: struck");
     ASSERT_NE(struck, std::string::npos) << run.log.substr(0, 2000);
     const size_t respawn = run.log.find("Autopilot: tapping RespawnButton", struck);
