@@ -54,7 +54,7 @@ public:
         close(ready[1]);
         std::string number;
         const auto deadline = std::chrono::steady_clock::now() + bound;
-        bool done = false;
+        bool done = false, ended = false;
         for (;;) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
                                                                                      std::chrono::steady_clock::now());
@@ -70,8 +70,10 @@ public:
             const ssize_t got = read(ready[0], &c, 1);
             if (got < 0 && errno == EINTR)
                 continue;
-            if (got <= 0) // Xvfb ended before it was ready
+            if (got <= 0) { // Xvfb ended before it was ready
+                ended = true;
                 break;
+            }
             if (c == '\n') {
                 done = true;
                 break;
@@ -80,14 +82,13 @@ public:
         }
         close(ready[0]);
         if (!done || number.empty()) {
-            const bool exited = waitpid(pid, nullptr, WNOHANG) == pid;
-            if (exited)
-                pid = -1;
             Stop();
-            error = exited ? (access("/usr/bin/Xvfb", X_OK) == 0 || access("/usr/local/bin/Xvfb", X_OK) == 0
-                                  ? "Xvfb stopped before it took connections"
-                                  : "Xvfb is not installed")
-                           : "Xvfb did not take connections within " + std::to_string(bound.count()) + " s";
+            if (!ended)
+                error = "Xvfb did not take connections within " + std::to_string(bound.count()) + " s";
+            else if (access("/usr/bin/Xvfb", X_OK) == 0 || access("/usr/local/bin/Xvfb", X_OK) == 0)
+                error = "Xvfb stopped before it took connections";
+            else
+                error = "Xvfb is not installed";
             return false;
         }
         display = ":" + number;
