@@ -143,13 +143,15 @@ TEST_F(GreenPlanetHud, EveryPartOfTheDisplayIsWiredAndTheButtonsReachTheirOperat
     ASSERT_NE(ButtonOn(*ui->rewardPallet, "NoThanksPallet"), nullptr);
     ui->EnableWinUI();
     Frames(2 * 60 + 5); // the decline buttons come 2 s later
+    const engine::Ref<UI_Manager> first = UI_Manager::instance; // empties when its scene goes
     ButtonOn(*ui->winUI, "MenuButton")->Click();
     Frames(3);
     EXPECT_EQ(engine.scenes().GetActiveScene().buildIndex(), 1) << "the menu button opens the main menu";
+    EXPECT_FALSE(first) << "the race's display went with its scene";
     ASSERT_TRUE(engine.scenes().LoadScene(2));
     Frames(3);
     ASSERT_NE(UI_Manager::instance.get(), nullptr);
-    EXPECT_NE(UI_Manager::instance.get(), ui) << "the scene was loaded afresh";
+    EXPECT_FALSE(first) << "the scene was loaded afresh";
     EXPECT_EQ(engine.scenes().GetActiveScene().buildIndex(), 2);
     EXPECT_FALSE(UI_Manager::instance->winUI->activeSelf());
 
