@@ -75,9 +75,12 @@ engine::Routine BotHandler::InputFeedingCo()
 {
     for (;;) {
         const float heading = engine::Random::Range(-kMaxHeading, kMaxHeading);
+        // A turn still under way would add what is left of it to this one: it stops where it is, and this
+        // one turns from there, so every heading stays within the bound.
+        engine::Tween::Cancel(headingTween);
         const float yaw = transform().eulerAngles().y;
         // Turned about the bot's own up, so the tilt the ground alignment gives it stays.
-        engine::Tween::RotateY(gameObject(), engine::Mathf::DeltaAngle(yaw, heading), kTurnTime);
+        headingTween = engine::Tween::RotateY(gameObject(), engine::Mathf::DeltaAngle(yaw, heading), kTurnTime).id();
         co_await engine::Wait(engine::Random::Range(inputDelay, inputDelay + 1.0f));
     }
 }

@@ -36,4 +36,7 @@ public:
     void ActivateAi();
     static void GobleScaleRetainer(engine::Transform& target, const engine::Camera& cam, float size);
     engine::Routine InputFeedingCo();
+
+private:
+    int headingTween = 0; // the turn under way, shared by every steering routine of the bot
 };
