@@ -298,6 +298,8 @@ void UI_Manager::RestartLevelWithAd()
 
 void UI_Manager::GoToMainMenu()
 {
+    // As for a restart: a pallet's freeze still pending would fire in the menu and stop it.
+    engine::Tween::CancelAll();
     SetTimeScale(1.0f);
     gameObject().engine().scenes().LoadScene(kMainMenuIndex);
 }

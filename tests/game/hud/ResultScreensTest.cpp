@@ -346,22 +346,22 @@ TEST_F(ResultScreens, PlayNextLevelGoesOnInBuildOrderAndFromTheLastPlanetToTheMe
     EXPECT_EQ(ActiveScene(), kMenu);
 }
 
-TEST_F(ResultScreens, RestartCancelsEveryPendingDelayedCallTheMenuDoesNot)
+TEST_F(ResultScreens, LeavingTheRaceCancelsEveryPendingDelayedCall)
 {
-    Open();
-    ui->EnableRewardPallet(); // a freeze is pending for 1 s from now
-    ui->RestartLevel();
-    RealSeconds(1.5);
-    EXPECT_EQ(ActiveScene(), kRace);
-    EXPECT_EQ(engine::Time::timeScale(), 1.0f) << "the pallet's freeze never fired into the new scene";
-
-    ui = UI_Manager::instance.get();
-    ui->EnableRewardPallet();
-    ui->GoToMainMenu();
-    engine.Frame(kFrame);
-    EXPECT_EQ(ActiveScene(), kMenu);
-    RealSeconds(1.5);
-    EXPECT_EQ(engine::Time::timeScale(), 0.0f) << "pending calls run on after going to the menu";
+    struct Case {
+        const char* move;
+        int scene;
+    };
+    for (const Case c : {Case{"restart", kRace}, Case{"menu", kMenu}}) {
+        SCOPED_TRACE(c.move);
+        Open();
+        ui->EnableRewardPallet(); // a freeze is pending for 1 s from now
+        c.scene == kRace ? ui->RestartLevel() : ui->GoToMainMenu();
+        RealSeconds(1.5);
+        EXPECT_EQ(ActiveScene(), c.scene);
+        EXPECT_EQ(engine::Time::timeScale(), 1.0f) << "the pallet's freeze never fired into the next scene";
+        EXPECT_FLOAT_EQ(engine::Time::fixedDeltaTime(), 0.02f);
+    }
 }
 
 } // namespace
