@@ -5,6 +5,7 @@
 #include "engine/ui/Button.h"
 #include "game/frontend/ButtonUnlocker.h"
 #include "game/frontend/Main_Menu_Ui_Manager.h"
+#include "game/progress/CoinSum.h"
 #include "game/progress/PlayerPrefs.h"
 #include "game/progress/PrefKeys.h"
 #include "game/progress/StoredIndex.h"
@@ -64,7 +65,7 @@ void DailyRewardsManager::GiveReward(std::int32_t rewardId)
     const int c = PlayerPrefs::GetInt(PrefKeys::Coins, PrefKeys::CoinsWhenMissing);
     const int a = rewardId < static_cast<int>(rewardAmounts.size()) ? rewardAmounts[static_cast<size_t>(rewardId)] : 0;
     PlayerPrefs::SetInt(PrefKeys::UnlockCount, PlayerPrefs::GetInt(PrefKeys::UnlockCount, PrefKeys::UnlockCountWhenMissing) + 1);
-    PlayerPrefs::SetInt(PrefKeys::Coins, c + a);
+    PlayerPrefs::SetInt(PrefKeys::Coins, CoinSum::Add(c, a));
     if (main_Menu_Ui_Manager)
         main_Menu_Ui_Manager->UpdateCoins();
     if (rewardId == kChests - 1) {

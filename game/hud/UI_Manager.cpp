@@ -13,6 +13,7 @@
 #include "engine/timing/Tween.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/progress/CoinSum.h"
 #include "game/progress/PlayerPrefs.h"
 #include "game/progress/PrefKeys.h"
 #include "game/race/CameraManager.h"
@@ -21,6 +22,8 @@
 #include "platform/WebLinks.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 
 engine::Ref<UI_Manager> UI_Manager::instance;
@@ -38,6 +41,17 @@ void Show(const engine::Ref<engine::GameObject>& object, bool shown)
 {
     if (object)
         object->SetActive(shown);
+}
+
+// Whole seconds of the planet's air time, which comes from the store and may hold any float: held within
+// what an int can show (a cast past it is undefined and shows a large negative number).
+int WholeSeconds(float seconds)
+{
+    if (std::isnan(seconds))
+        return 0;
+    const double whole = std::trunc(static_cast<double>(seconds));
+    return static_cast<int>(std::clamp(whole, static_cast<double>(std::numeric_limits<int>::min()),
+                                       static_cast<double>(std::numeric_limits<int>::max())));
 }
 
 void SetPhysicsStepForScale(float scale)
@@ -78,7 +92,7 @@ void UI_Manager::Start()
 void UI_Manager::FixedUpdate()
 {
     if (coinCounter)
-        coinCounter->SetText(std::to_string(coins + collectedCoins));
+        coinCounter->SetText(std::to_string(CoinSum::Add(coins, collectedCoins)));
     if (levelCounter)
         levelCounter->SetText(std::to_string(currentCheckPoint + 1));
 }
@@ -130,7 +144,7 @@ void UI_Manager::SetGameplayUi(bool shown)
 
 void UI_Manager::IncreseCoinCount()
 {
-    collectedCoins += 1;
+    collectedCoins = CoinSum::Add(collectedCoins, 1);
 }
 
 void UI_Manager::UpdateProgressBar(float val)
@@ -142,7 +156,7 @@ void UI_Manager::UpdateProgressBar(float val)
 void UI_Manager::UpdateAirTime(float airTime, float totalAirTime)
 {
     if (airTimeIndicator)
-        airTimeIndicator->SetText("Air Time : " + std::to_string(static_cast<int>(totalAirTime)));
+        airTimeIndicator->SetText("Air Time : " + std::to_string(WholeSeconds(totalAirTime)));
     if (!airTimeCounter)
         return;
     airTimeCounter->fillAmount = engine::Mathf::Clamp01(airTime / kAirTimeForPulse);

@@ -1,6 +1,7 @@
 #include "game/services/PurchasingManager.h"
 
 #include "engine/core/Debug.h"
+#include "game/progress/CoinSum.h"
 #include "game/progress/PlayerPrefs.h"
 #include "game/progress/PrefKeys.h"
 #include "game/services/AdService.h"
@@ -47,5 +48,6 @@ void PurchasingManager::GetCoinMultiplier(int multipledCoins, bool isAtFinalLeve
 
 void PurchasingManager::RecieveCoins(int coinsCount)
 {
-    PlayerPrefs::SetInt(PrefKeys::Coins, PlayerPrefs::GetInt(PrefKeys::Coins, PrefKeys::CoinsWhenMissing) + coinsCount);
+    PlayerPrefs::SetInt(PrefKeys::Coins,
+                        CoinSum::Add(PlayerPrefs::GetInt(PrefKeys::Coins, PrefKeys::CoinsWhenMissing), coinsCount));
 }
