@@ -2,6 +2,8 @@
 JOBS ?= $(shell nproc)
 RELEASE := build/release
 ASAN := build/asan
+# The suite runs a second time optimised: faults such as a reused address or an unset value show there.
+RELTEST := build/release-tests
 
 .PHONY: setup build play test bench fuzz soak clean
 
@@ -14,15 +16,20 @@ $(RELEASE)/build.ninja:
 $(ASAN)/build.ninja:
 	cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Asan -DDOWNHILL_BENCH=OFF
 
+$(RELTEST)/build.ninja:
+	cmake -S . -B $(RELTEST) -G Ninja -DCMAKE_BUILD_TYPE=Release -DDOWNHILL_BENCH=OFF -DDOWNHILL_FUZZ=OFF
+
 build: setup $(RELEASE)/build.ninja
 	cmake --build $(RELEASE) -j $(JOBS) --target downhill
 
 play: build
 	./$(RELEASE)/downhill $(ARGS)
 
-test: setup $(ASAN)/build.ninja
+test: setup $(ASAN)/build.ninja $(RELTEST)/build.ninja
 	cmake --build $(ASAN) -j $(JOBS)
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS) --timeout 300
+	cmake --build $(RELTEST) -j $(JOBS)
+	cd $(RELTEST) && ctest --output-on-failure -j $(JOBS) --timeout 300
 
 bench: setup $(RELEASE)/build.ninja
 	cmake --build $(RELEASE) -j $(JOBS)
