@@ -2,6 +2,8 @@
 // the finish, "GameEnd", boost pads, coins and the rivals' differences.
 #include "LegacyFixture.h"
 
+#include "engine/animation/Animator.h"
+#include "engine/animation/AnimatorController.h"
 #include "engine/core/Prefab.h"
 #include "engine/input/InputSystem.h"
 #include "engine/math/Mathf.h"
@@ -196,6 +198,144 @@ TEST_F(Glider, PlayerAndRivalNeverGoSlowerThanTheLowestSpeedWhileInPlay)
         EXPECT_GT(body->velocity().z, 19.9f);
         SceneManagerScript::SetState(GameStateEnum::Start);
         engine::Destroy(&body->gameObject());
+        Frames(1);
+    }
+}
+
+TEST_F(Glider, HoldingInTheAirLiftsAndNothingElseDoes)
+{
+    struct Case {
+        const char* who;
+        bool rival;
+        bool held;
+        float height; // 0.5 rests on the ground, 200 is high in the air
+        float gravity;
+    };
+    // addedGravity 3 on top of -9.8: held in the air the glider sinks slower.
+    const Case cases[] = {
+        {"player held in the air", false, true, 200.0f, -6.8f},
+        {"player released in the air", false, false, 200.0f, -9.8f},
+        {"player held on the ground", false, true, 0.5f, -9.8f},
+        {"rival held in the air", true, true, 200.0f, -6.8f},
+        {"rival released in the air", true, false, 200.0f, -9.8f},
+        {"rival held on the ground", true, true, 0.5f, -9.8f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.who);
+        PlayerMovement::instance.Reset();
+        engine::Rigidbody* body = nullptr;
+        const float* applied = nullptr;
+        AIMovement* rival = nullptr;
+        if (c.rival) {
+            rival = &MakeGlider<AIMovement>("Rival", 0.0f, c.height);
+            Frames(1);
+            rival->CancelInvoke();
+            rival->isTouching = c.held;
+            body = rival->playerBody.get();
+            applied = &rival->appliedGravity;
+        } else {
+            auto& player = MakeGlider<PlayerMovement>("Player", 0.0f, c.height);
+            Frames(1);
+            body = player.playerBody.get();
+            applied = &player.appliedGravity;
+        }
+        Play();
+        if (c.held && !c.rival)
+            Pointer(engine::PointerEvent::Type::Down, 270.0f);
+        const double from = engine.clockTime();
+        Seconds(1.0);
+        const float elapsed = static_cast<float>(engine.clockTime() - from);
+        EXPECT_FLOAT_EQ(*applied, c.gravity);
+        if (c.height > 100.0f)
+            EXPECT_NEAR(body->velocity().y, c.gravity * elapsed, 0.25f); // within a step of the frames' time
+        else
+            EXPECT_NEAR(body->velocity().y, 0.0f, 0.5f); // the ground holds it
+        if (c.held && !c.rival)
+            Pointer(engine::PointerEvent::Type::Up, 270.0f);
+        SceneManagerScript::SetState(GameStateEnum::Start);
+        Frames(1);
+        engine::Destroy(&body->gameObject());
+        Frames(1);
+    }
+}
+
+TEST_F(Glider, AirborneForTheGroundCheckTimeTheTrailAndTheGroundedFlagGoAndTheDashLinesFollowTheGround)
+{
+    struct Case {
+        const char* who;
+        bool rival; // a rival keeps the timer but never switches its dash lines
+    };
+    auto controller = std::make_shared<engine::AnimatorController>("Glider");
+    controller->AddBool("Started");
+    controller->AddBool("Grounded");
+    controller->AddState("Glide");
+    for (const Case c : {Case{"player", false}, Case{"rival", true}}) {
+        SCOPED_TRACE(c.who);
+        PlayerMovement::instance.Reset();
+        engine::GameObject& glider = c.rival ? MakeGlider<AIMovement>("Rival").gameObject()
+                                             : MakeGlider<PlayerMovement>("Player").gameObject();
+        auto& trail = Make("Trail", &glider.transform());
+        auto& onGround = Make("DashGround", &glider.transform());
+        auto& inAir = Make("DashAir", &glider.transform());
+        onGround.SetActive(false);
+        inAir.SetActive(false);
+        auto& anim = glider.AddComponent<engine::Animator>();
+        anim.SetController(controller);
+        float* notGrounded = nullptr;
+        auto wire = [&](auto& m) {
+            m.trailEffect = &trail;
+            m.dashLines = {&onGround, &inAir};
+            m.anim = &anim;
+            notGrounded = &m.notGroundedTime;
+        };
+        if (c.rival) {
+            auto* r = glider.GetComponent<AIMovement>();
+            wire(*r);
+            Frames(1);
+            r->CancelInvoke();
+            r->isTouching = false;
+        } else {
+            wire(*glider.GetComponent<PlayerMovement>());
+            Frames(1);
+        }
+        auto dashes = [&](bool ground, bool air) {
+            if (c.rival) { // left as the scene set them
+                EXPECT_FALSE(onGround.activeSelf());
+                EXPECT_FALSE(inAir.activeSelf());
+            } else {
+                EXPECT_EQ(onGround.activeSelf(), ground);
+                EXPECT_EQ(inAir.activeSelf(), air);
+            }
+        };
+        Play();
+        Frames(2);
+        EXPECT_TRUE(trail.activeSelf());
+        EXPECT_TRUE(anim.GetBool("Grounded"));
+        EXPECT_TRUE(anim.GetBool("Started"));
+        dashes(true, false);
+
+        // Off the ground: the dash lines switch at once, the trail and the flag wait out groundCheckTime.
+        glider.transform().SetPosition({0, 100, glider.transform().position().z});
+        Seconds(0.15);
+        EXPECT_NEAR(*notGrounded, 0.15f, 0.02f);
+        EXPECT_TRUE(trail.activeSelf());
+        EXPECT_TRUE(anim.GetBool("Grounded"));
+        dashes(false, true);
+        Seconds(0.15);
+        EXPECT_FALSE(trail.activeSelf());
+        EXPECT_FALSE(anim.GetBool("Grounded"));
+        dashes(false, true);
+
+        // Down again: all back, the timer from zero.
+        glider.transform().SetPosition({0, 0.5f, glider.transform().position().z});
+        Frames(2);
+        EXPECT_EQ(*notGrounded, 0.0f);
+        EXPECT_TRUE(trail.activeSelf());
+        EXPECT_TRUE(anim.GetBool("Grounded"));
+        dashes(true, false);
+
+        SceneManagerScript::SetState(GameStateEnum::Start);
+        engine::Destroy(&glider);
         Frames(1);
     }
 }
@@ -409,6 +549,58 @@ TEST_F(Glider, RivalsDifferFromThePlayer)
     Seconds(3.0);
     EXPECT_EQ(SceneManagerScript::State(), GameStateEnum::InGame);
     EXPECT_FALSE(hud->levelFail->gameObject().activeSelf());
+}
+
+TEST_F(Glider, ARivalLeavingABoostPadSpeedsUpAlongItsVelocity)
+{
+    // Leaving the pad adds boostVelocity along the velocity it has; leaving anything else adds nothing.
+    AIMovement& still = MakeGlider<AIMovement>("Still", -40.0f, 60.0f);
+    still.boostVelocity = 15.0f;
+    auto& pad = Block("Pad", "Boost", {-40, -100, 0}, {1, 1, 1});
+    auto& post = Block("Post", "Untagged", {-40, -100, 10}, {1, 1, 1});
+    Frames(1);
+    still.CancelInvoke();
+    const Vector3 v(3, 4, 12); // length 13
+    for (engine::GameObject* left : {&post, &pad}) {
+        SCOPED_TRACE(left->name);
+        still.playerBody->SetVelocity(v);
+        engine::Collision leaving;
+        leaving.gameObject = left;
+        still.OnCollisionExit(leaving);
+        const Vector3 expected = left == &pad ? v * (28.0f / 13.0f) : v;
+        EXPECT_NEAR(Vector3::Distance(still.playerBody->velocity(), expected), 0.0f, 1e-3f);
+    }
+    engine::Destroy(&still.gameObject());
+
+    // Two rivals run off two pads, one of them a boost pad: past the pads the boosted one runs 15 faster.
+    struct Lane {
+        const char* tag;
+        float x;
+        AIMovement* rival = nullptr;
+    };
+    Lane lanes[] = {{"Boost", -12.0f}, {"Ground", 12.0f}};
+    for (Lane& lane : lanes) {
+        Block(std::string("Pad") + lane.tag, lane.tag, {lane.x, 0.1f, 12}, {10, 0.2f, 28});
+        lane.rival = &MakeGlider<AIMovement>(std::string("Rival") + lane.tag, lane.x, 0.7f);
+        lane.rival->velocityClamp = {20.0f, 200.0f};
+        lane.rival->boostVelocity = 15.0f;
+    }
+    Frames(1);
+    for (Lane& lane : lanes) {
+        lane.rival->CancelInvoke();
+        lane.rival->isTouching = false;
+    }
+    Play();
+    Seconds(2.5); // both are well past z = 26 and on the ground
+    for (Lane& lane : lanes) {
+        SCOPED_TRACE(lane.tag);
+        EXPECT_GT(lane.rival->transform().position().z, 40.0f);
+        EXPECT_TRUE(lane.rival->isGrounded);
+        EXPECT_NEAR(lane.rival->playerBody->velocity().x, 0.0f, 1e-3f);
+    }
+    const float boosted = Horizontal(lanes[0].rival->playerBody->velocity());
+    const float plain = Horizontal(lanes[1].rival->playerBody->velocity());
+    EXPECT_NEAR(boosted - plain, 15.0f, 1.0f);
 }
 
 TEST_F(Glider, RandomFingersAndSteeringBeyondOneTurnFully)
