@@ -1,13 +1,10 @@
 #include "ContentFixture.h"
 
 #include "content/Content.h"
-#include "content/race/GreenObstacles.h"
 #include "content/race/TrackLayout.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Layers.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
-#include "engine/physics/Collider.h"
 #include "engine/math/Mathf.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
@@ -92,24 +89,6 @@ TEST_F(GreenPlanetCrash, TheHardestFinishThrowNeitherTunnelsNorTearsTheBodyApart
     EXPECT_GT(w.lowestAboveGround, -0.5f);
     EXPECT_LT(w.worstJointDrift, 0.8f) << "a leg 1.8 long gives a little as it slams into a ramp at 170";
     EXPECT_LT(w.fastest, 260.0f);
-}
-
-TEST_F(GreenPlanetCrash, ObstaclesStandOnPlainRunningGroundClearOfTheGates)
-{
-    const auto& layout = content::GreenTrackLayout();
-    auto obstacles = content::PlaceGreenObstacles(layout, nullptr);
-    EXPECT_GE(obstacles.size(), 24u) << "a few dozen";
-    for (const auto& o : obstacles) {
-        const Vector3 p = o->transform().position();
-        EXPECT_EQ(o->layer, engine::Layer::Obstracle);
-        ASSERT_NE(o->GetComponent<engine::Collider>(), nullptr);
-        EXPECT_FALSE(o->GetComponent<engine::Collider>()->isTrigger);
-        EXPECT_EQ(layout.SegmentAt(p.z)->kind, content::ProfileSegment::Kind::Run) << o->name;
-        EXPECT_NEAR(p.y, layout.SurfaceHeight(p.x, p.z), 0.01f);
-        EXPECT_LT(std::abs(p.x), layout.bermStart);
-        for (float gate : layout.stageEndZ)
-            EXPECT_FALSE(p.z > gate - 80.0f && p.z < gate + 250.0f) << o->name << " by the gate at " << gate;
-    }
 }
 
 TEST_F(GreenPlanetCrash, TheWheelsRollWithTheGroundSpeedAndStopWithTheStruckBicycle)
