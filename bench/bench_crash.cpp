@@ -2,16 +2,10 @@
 // after it until ten physics steps have run (the death view's slow motion spreads them out for the
 // player). Reports the worst frame of the stretch, on the wall clock and in the thread's own CPU time
 // (the second is what the frame costs when other programs crowd the machine).
-#include "content/Content.h"
-#include "engine/backend/HeadlessBackend.h"
+#include "bench/HeadlessRace.h"
 #include "engine/core/Debug.h"
-#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/SceneManager.h"
-#include "engine/math/Random.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/prefs/PrefsStore.h"
-#include "engine/render/Renderer.h"
 #include "game/race/GameManager.h"
 #include "game/race/Player_Manger.h"
 
@@ -50,20 +44,14 @@ void BM_Strike(benchmark::State& state)
     int frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto prefs = engine::PrefsStore::OpenInMemory();
-        auto engine = std::make_unique<engine::Engine>();
-        engine->SetPrefs(prefs.get());
-        engine::Random::InitState(1);
-        engine::HeadlessBackend backend;
-        std::string error;
-        backend.Open(*engine, {}, error);
-        engine->GetOrAddSystem<engine::Renderer>().cullWithoutGraphics = false;
-        engine->scenes().SetBuildList(content::RaceBuildList({}));
-        engine->scenes().LoadScene(2);
-        for (int i = 0; i < 5 * 60; ++i) // past the countdown, riding
-            backend.RunFrame();
+        auto race = std::make_unique<HeadlessRace>();
+        if (!race->ok()) {
+            state.SkipWithError(race->error().c_str());
+            break;
+        }
+        race->RunFrames(5 * 60); // past the countdown, riding
         Player_Manger* rider = PickRider(bot);
-        auto& physics = engine::PhysicsWorld::Of(*engine);
+        auto& physics = engine::PhysicsWorld::Of(race->engine());
         state.ResumeTiming();
 
         using Clock = std::chrono::steady_clock;
@@ -72,7 +60,7 @@ void BM_Strike(benchmark::State& state)
         rider->GotStruchByObstracle();
         const std::uint64_t firstStep = physics.stepCount();
         for (;;) {
-            backend.RunFrame();
+            race->RunFrame();
             auto end = Clock::now();
             const double cpuEnd = ThreadMs();
             worstCpu = std::max(worstCpu, cpuEnd - cpuStart);
@@ -87,8 +75,7 @@ void BM_Strike(benchmark::State& state)
         }
 
         state.PauseTiming();
-        backend.Close();
-        engine.reset();
+        race.reset();
         state.ResumeTiming();
     }
     state.counters["worst_frame_ms"] = worst;

@@ -1,14 +1,8 @@
 // Simulation throughput of the green planet race: six riders on the full track, the player on autopilot,
 // headless as `downhill --headless` runs it. Reports game seconds simulated per wall second.
-#include "content/Content.h"
-#include "engine/backend/HeadlessBackend.h"
+#include "bench/HeadlessRace.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
-#include "engine/core/SceneManager.h"
-#include "engine/core/Time.h"
-#include "engine/math/Random.h"
-#include "engine/prefs/PrefsStore.h"
-#include "engine/render/Renderer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,29 +19,22 @@ void BM_RaceStageZero(benchmark::State& state)
     double gameSeconds = 0.0, wallSeconds = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto prefs = engine::PrefsStore::OpenInMemory();
-        auto engine = std::make_unique<engine::Engine>();
-        engine->SetPrefs(prefs.get());
-        engine::Random::InitState(1);
-        engine::HeadlessBackend backend;
-        std::string error;
-        backend.Open(*engine, {}, error);
-        engine->GetOrAddSystem<engine::Renderer>().cullWithoutGraphics = false;
         content::RaceOptions options;
         options.autopilot = true;
-        engine->scenes().SetBuildList(content::RaceBuildList(options));
-        engine->scenes().LoadScene(2);
+        auto race = std::make_unique<HeadlessRace>(options);
+        if (!race->ok()) {
+            state.SkipWithError(race->error().c_str());
+            break;
+        }
         state.ResumeTiming();
 
         auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < frames; ++i)
-            backend.RunFrame();
+        race->RunFrames(frames);
         wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        gameSeconds += engine->clockTime();
+        gameSeconds += race->engine().clockTime();
 
         state.PauseTiming();
-        backend.Close();
-        engine.reset();
+        race.reset();
         state.ResumeTiming();
     }
     state.counters["speed_x"] = wallSeconds > 0.0 ? gameSeconds / wallSeconds : 0.0;
