@@ -194,6 +194,10 @@ void AdService::RetryLater(std::int32_t& attempt, const std::string& line, const
     attempt += 1;
     const float delay = static_cast<float>(1 << std::min(6, attempt));
     engine::Debug::Log(line);
+    // One chain per format: a load asked for while a retry waits (every rider's start asks for an
+    // interstitial) still counts when it fails, but a second chain beside the first would never end.
+    if (IsInvoking(loadName))
+        return;
     Invoke(loadName, delay, [this, load] { (this->*load)(); });
 }
 

@@ -97,7 +97,8 @@ public:
 private:
     platform::AdsNetwork& Network();
     void OnSdkInitialized();
-    // Counts the failure and loads again after 2, 4, 8, 16, 32, then 64 s of game time.
+    // Counts the failure and loads again after 2, 4, 8, 16, 32, then 64 s of game time, unless a retry
+    // of the format is already waiting.
     void RetryLater(std::int32_t& attempt, const std::string& line, const char* loadName, void (AdService::*load)());
     template <class... Args>
     auto Bind(void (AdService::*handler)(Args...));

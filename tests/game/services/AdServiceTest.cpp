@@ -1,7 +1,9 @@
 #include "ServiceFixture.h"
 
 #include "engine/core/Time.h"
+#include "platform/LocalAdsNetwork.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -68,23 +70,62 @@ TEST_F(AdServiceTest, TheFirstLiveServiceStaysRegisteredAndSurvivesSceneLoads)
 TEST_F(AdServiceTest, SevenFailedLoadsWaitTwoFourEightSixteenThirtyTwoSixtyFourSixtyFourThenASuccessResets)
 {
     AdService& ads = StartAdService();
-    const std::string id = ads.InterstitialAdUnitId;
-    engine::LogCapture log;
-    for (double expected : {2.0, 4.0, 8.0, 16.0, 32.0, 64.0, 64.0}) {
-        network->LoadFailed(AdFormat::Interstitial, id, AdErrorCode::NoFill);
-        const double waited = SecondsUntilLoad(AdFormat::Interstitial, expected + 1.0);
-        EXPECT_GE(waited, expected - 1e-3) << "retry " << ads.interstitialRetryAttempt;
-        EXPECT_LE(waited, expected + kDt + 1e-3) << "retry " << ads.interstitialRetryAttempt;
-    }
-    EXPECT_EQ(ads.interstitialRetryAttempt, 7);
-    EXPECT_EQ(log.Count("Interstitial failed to load with error code: NoFill"), 7);
+    ads.InitializeRewardedInterstitialAds();
+    struct Case {
+        AdFormat format;
+        std::string id;
+        std::int32_t* attempt;
+        const char* failed;
+        const char* loaded;
+    };
+    const Case cases[] = {
+        {AdFormat::Interstitial, ads.InterstitialAdUnitId, &ads.interstitialRetryAttempt,
+         "Interstitial failed to load with error code: ", "Interstitial loaded"},
+        {AdFormat::Rewarded, ads.RewardedAdUnitId, &ads.rewardedRetryAttempt,
+         "Rewarded ad failed to load with error code: ", "Rewarded ad loaded"},
+        {AdFormat::RewardedInterstitial, ads.RewardedInterstitialAdUnitId, &ads.rewardedInterstitialRetryAttempt,
+         "Rewarded interstitial ad failed to load with error code: ", "Rewarded interstitial ad loaded"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.loaded);
+        engine::LogCapture log;
+        for (double expected : {2.0, 4.0, 8.0, 16.0, 32.0, 64.0, 64.0}) {
+            network->LoadFailed(c.format, c.id, AdErrorCode::NoFill);
+            const double waited = SecondsUntilLoad(c.format, expected + 1.0);
+            EXPECT_GE(waited, expected - 1e-3) << "retry " << *c.attempt;
+            EXPECT_LE(waited, expected + kDt + 1e-3) << "retry " << *c.attempt;
+        }
+        EXPECT_EQ(*c.attempt, 7);
+        EXPECT_EQ(log.Count(std::string(c.failed) + "NoFill"), 7);
 
-    network->Loaded(AdFormat::Interstitial, id);
-    EXPECT_TRUE(log.Contains("Interstitial loaded"));
-    EXPECT_EQ(ads.interstitialRetryAttempt, 0);
-    network->LoadFailed(AdFormat::Interstitial, id, AdErrorCode::NetworkTimeout);
-    EXPECT_TRUE(log.Contains("Interstitial failed to load with error code: NetworkTimeout"));
-    EXPECT_NEAR(SecondsUntilLoad(AdFormat::Interstitial, 3.0), 2.0, kDt + 1e-3);
+        // A success starts the schedule over: the next failure waits 2 s, the one after 4 s.
+        network->Loaded(c.format, c.id);
+        EXPECT_TRUE(log.Contains(c.loaded));
+        EXPECT_EQ(*c.attempt, 0);
+        network->LoadFailed(c.format, c.id, AdErrorCode::NetworkTimeout);
+        EXPECT_TRUE(log.Contains(std::string(c.failed) + "NetworkTimeout"));
+        EXPECT_NEAR(SecondsUntilLoad(c.format, 3.0), 2.0, kDt + 1e-3);
+        network->LoadFailed(c.format, c.id, AdErrorCode::NetworkTimeout);
+        EXPECT_NEAR(SecondsUntilLoad(c.format, 5.0), 4.0, kDt + 1e-3);
+        network->Loaded(c.format, c.id);
+    }
+}
+
+TEST_F(AdServiceTest, AFailureWhileARetryWaitsIsCountedButStartsNoSecondChain)
+{
+    AdService& ads = StartAdService();
+    for (AdFormat format : {AdFormat::Interstitial, AdFormat::Rewarded}) {
+        const std::string id = format == AdFormat::Interstitial ? ads.InterstitialAdUnitId : ads.RewardedAdUnitId;
+        network->LoadFailed(format, id, AdErrorCode::NoNetwork); // a retry now waits 2 s
+        network->LoadFailed(format, id, AdErrorCode::NoNetwork); // another caller's load fails meanwhile
+        const int loads = network->Count("load", format);
+        Seconds(2.5);
+        EXPECT_EQ(network->Count("load", format), loads + 1) << "one retry, not one per failure";
+        Seconds(10.0);
+        EXPECT_EQ(network->Count("load", format), loads + 1) << "nothing fails, nothing is retried";
+        network->LoadFailed(format, id, AdErrorCode::NoNetwork);
+        EXPECT_NEAR(SecondsUntilLoad(format, 9.0), 8.0, kDt + 1e-3) << "the third failure in a row waits 8 s";
+    }
 }
 
 TEST_F(AdServiceTest, TheRewardedAndInterstitialCountersAreIndependent)
@@ -237,6 +278,42 @@ TEST_F(AdServiceTest, EveryEventWritesItsLine)
     };
     EXPECT_EQ(log.lines(), expected);
     EXPECT_EQ(ads.rewardedInterstitialRetryAttempt, 1);
+}
+
+// The network on this machine, offline: every load fails after its latency, as it does on a phone
+// without a signal.
+class OfflineAdServiceTest : public ServiceFixture {
+protected:
+    OfflineAdServiceTest()
+    {
+        reachability->value = platform::NetworkReachability::NotReachable;
+        services().SetAds(std::make_unique<platform::LocalAdsNetwork>(engine, services().reachability()));
+    }
+};
+
+TEST_F(OfflineAdServiceTest, RaceAfterRaceOfflineKeepsOneRetryChainPerFormat)
+{
+    AdService& ads = engine.CreateGameObject("AdService").AddComponent<AdService>();
+    Seconds(1.0); // the network starts up and the first loads fail
+    engine::LogCapture log;
+    // Twelve races: four riders start running, each asking for an interstitial, and the menu before
+    // each race asks for a rewarded ad.
+    for (int race = 0; race < 12; ++race) {
+        ads.LoadRewardedAd();
+        Seconds(3.5);
+        for (int rider = 0; rider < 4; ++rider)
+            ads.LoadInterstitial();
+        Seconds(36.5);
+    }
+    EXPECT_GT(ads.interstitialRetryAttempt, 6);
+    EXPECT_GT(ads.rewardedRetryAttempt, 6);
+    // Long after the last race every chain waits 64 s between loads: one chain makes ten failures in
+    // 640 s, each extra chain ten more.
+    Seconds(100.0);
+    log.Clear();
+    Seconds(640.0);
+    EXPECT_NEAR(log.Count("Interstitial failed to load with error code: NoNetwork"), 10, 1);
+    EXPECT_NEAR(log.Count("Rewarded ad failed to load with error code: NoNetwork"), 10, 1);
 }
 
 } // namespace
