@@ -3,6 +3,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/OutsideText.h"
 #include "engine/core/Settings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -84,14 +85,21 @@ double LocalAdsNetwork::Number(AdFormat format, const char* name, double fallbac
 AdErrorCode LocalAdsNetwork::Code(AdFormat format, const char* name, AdErrorCode fallback) const
 {
     const engine::Settings& s = engine.settings();
-    std::string text = s.GetString(std::string("ads.") + FormatKey(format) + "." + name, s.GetString(std::string("ads.") + name));
+    std::string key = std::string("ads.") + FormatKey(format) + "." + name;
+    std::string text = s.GetString(key);
+    if (text.empty()) {
+        key = std::string("ads.") + name;
+        text = s.GetString(key);
+    }
     if (text.empty())
         return fallback;
     AdErrorCode code;
     if (AdErrorCodeFromName(text, code))
         return code;
-    engine::Debug::LogWarning(std::string("ads.") + name + " '" + text + "' is not an error code of the network; using " +
-                              AdErrorCodeName(fallback));
+    // Asked at every failure: said once for each key and value.
+    if (warnedCodes.insert(key + '\n' + text).second)
+        engine::Debug::LogWarning(key + " '" + engine::OutsideText::Printable(text, 80) +
+                                  "' is not an error code of the network; using " + AdErrorCodeName(fallback));
     return fallback;
 }
 
@@ -229,7 +237,9 @@ void LocalAdsNetwork::OpenOverlay(Unit& unit)
     auto s = std::make_unique<Showing>();
     s->unit = &unit;
     s->info = InfoFor(unit);
-    s->endsAt = Now() + Number(unit.format, "adLength", DefaultAdLength(unit.format));
+    const double length = Number(unit.format, "adLength", DefaultAdLength(unit.format));
+    s->endsAt = Now() + length;
+    s->closableAt = Now() + std::min(length, Number(unit.format, "closeAfter", length));
 
     engine::GameObject& root = OverlayKit::Canvas("AdOverlay", 1000);
     s->root = &root;
@@ -280,24 +290,32 @@ void LocalAdsNetwork::RunOverlay()
         shape->transform().SetLocalPosition({static_cast<float>(std::cos(phase) * 260.0),
                                              static_cast<float>(std::sin(phase * 1.3) * 300.0), 0.0f});
     }
+    // A close button before the end ("closeAfter" shorter than the ad) lets the player leave early,
+    // without the reward; the countdown moves aside to make room for it.
+    if (s.close && !s.close->activeSelf() && (left <= 0.0 || now >= s.closableAt)) {
+        s.close->SetActive(true);
+        if (left > 0.0)
+            if (engine::Text* label = s.countdown.get())
+                if (auto* rect = label->gameObject().GetComponent<engine::UiRect>())
+                    rect->SetAnchoredPosition({-420, -110});
+    }
     if (left > 0.0) {
         if (engine::Text* label = s.countdown.get())
             label->text = (IsRewarding(s.unit->format) ? "Reward in " : "") + std::to_string(static_cast<int>(std::ceil(left)));
         return;
     }
-    if (s.close && !s.close->activeSelf()) {
-        if (engine::Text* label = s.countdown.get())
-            label->gameObject().SetActive(false);
-        s.close->SetActive(true);
-        if (IsRewarding(s.unit->format) && !s.rewardGiven) {
-            s.rewardGiven = true;
-            const AdInfo info = s.info;
-            const AdFormat format = s.unit->format;
-            const int amount = static_cast<int>(Number(format, "rewardAmount", 1.0));
-            Later(0.0, [this, format, info, amount] {
-                Events(format).OnAdReceivedRewardEvent.Invoke(info.adUnitIdentifier, AdReward{"reward", amount}, info);
-            });
-        }
+    if (s.ended)
+        return;
+    s.ended = true;
+    if (engine::Text* label = s.countdown.get())
+        label->gameObject().SetActive(false);
+    if (IsRewarding(s.unit->format)) {
+        const AdInfo info = s.info;
+        const AdFormat format = s.unit->format;
+        const int amount = static_cast<int>(Number(format, "rewardAmount", 1.0));
+        Later(0.0, [this, format, info, amount] {
+            Events(format).OnAdReceivedRewardEvent.Invoke(info.adUnitIdentifier, AdReward{"reward", amount}, info);
+        });
     }
 }
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,12 +23,14 @@ class Reachability;
 
 // The advertising network on this machine. Loads fill after a latency or fail with a named code, as the
 // settings say ("ads.fillRate", "ads.loadLatency", "ads.loadErrorCode", "ads.displayFailureRate",
-// "ads.displayErrorCode", "ads.adLength", "ads.initLatency", "ads.seed"; each but the last two also per
-// format, as "ads.rewarded.fillRate"). The defaults fill every request after a short latency.
+// "ads.displayErrorCode", "ads.adLength", "ads.closeAfter", "ads.revenue", "ads.rewardAmount",
+// "ads.initLatency", "ads.seed"; each but the last two also per format, as "ads.rewarded.fillRate").
+// The defaults fill every request after a short latency.
 // A shown ad is a full-screen overlay above the game: a generated moving picture, a countdown, and a
-// close button once the countdown has run out; a rewarded ad grants its reward only when watched to
-// the end. Banner and MREC are strips at the bottom centre. Everything counts real time, so ads run
-// while the game is frozen, and every event is delivered from the frame, on the main thread.
+// close button once the countdown has run out, or "closeAfter" seconds in when that is sooner; a
+// rewarded ad grants its reward only when watched to the end, and closed before it grants nothing.
+// Banner and MREC are strips at the bottom centre. Everything counts real time, so ads run while the
+// game is frozen, and every event is delivered from the frame, on the main thread.
 class LocalAdsNetwork final : public AdsNetwork {
 public:
     LocalAdsNetwork(engine::Engine& engine, const Reachability& reachability);
@@ -74,7 +77,8 @@ private:
         Unit* unit;
         AdInfo info;
         double endsAt;
-        bool rewardGiven = false;
+        double closableAt; // the close button shows from here, or from the end
+        bool ended = false; // watched to the end (a rewarded ad's reward is on its way)
         engine::Ref<engine::GameObject> root;
         engine::Ref<engine::GameObject> close;
         engine::Ref<engine::Text> countdown;
@@ -107,6 +111,7 @@ private:
     std::vector<Delivery> pending;
     std::unique_ptr<Showing> showing;
     int shownCount = 0;
+    mutable std::set<std::string> warnedCodes; // settings naming no error code, each warned about once
 };
 
 } // namespace platform

@@ -164,6 +164,66 @@ TEST_F(LocalAdsNetworkTest, ARewardedAdGrantsItsRewardOnlyWhenWatchedToTheEndThe
     EXPECT_EQ(std::count(events.begin(), events.end(), "reward"), 1);
 }
 
+TEST_F(LocalAdsNetworkTest, CloseAfterShowsTheCloseButtonSoonerAndClosingBeforeTheEndGrantsNothing)
+{
+    struct Case {
+        const char* settings;
+        AdFormat format;
+        double closable; // seconds into the ad when the close button shows
+    };
+    const Case cases[] = {
+        {R"({"ads": {"closeAfter": 1}})", AdFormat::Rewarded, 1.0},
+        {R"({"ads": {"closeAfter": 1, "rewarded": {"closeAfter": 2}}})", AdFormat::Rewarded, 2.0},
+        {R"({"ads": {"interstitial": {"closeAfter": 0.5}}})", AdFormat::Interstitial, 0.5},
+        {R"({"ads": {"interstitial": {"closeAfter": 0.5}}})", AdFormat::Rewarded, 5.0},
+        {R"({"ads": {"closeAfter": 9}})", AdFormat::Rewarded, 5.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        network.reset();
+        events.clear();
+        Configure(c.settings);
+        Start();
+        Network().LoadAd(c.format, kUnit);
+        Seconds(1.0);
+        Network().ShowAd(c.format, kUnit);
+        Seconds(c.closable - 0.1);
+        EXPECT_EQ(Network().closeButton(), nullptr);
+        Seconds(0.2);
+        ASSERT_NE(Network().closeButton(), nullptr);
+        const bool early = c.closable < 4.9;
+        if (early) {
+            ASSERT_NE(Network().overlay()->transform().Find("Countdown"), nullptr);
+            EXPECT_TRUE(Network().overlay()->transform().Find("Countdown")->gameObject().activeSelf())
+                << "the countdown still runs beside the early close button";
+        }
+        Tap(*Network().closeButton());
+        Seconds(6.0);
+        EXPECT_FALSE(Network().showingAd());
+        EXPECT_EQ(events.back(), "hidden");
+        const bool rewarded = c.format == AdFormat::Rewarded && !early;
+        EXPECT_EQ(std::count(events.begin(), events.end(), "reward"), rewarded ? 1 : 0);
+    }
+}
+
+TEST_F(LocalAdsNetworkTest, ASettingNamingNoErrorCodeIsWarnedAboutOnce)
+{
+    Configure(R"({"ads": {"fillRate": 0, "loadErrorCode": "NoSuchCode", "rewarded": {"loadErrorCode": "Bad\u001b[2J"}}})");
+    Start();
+    engine::LogCapture log;
+    for (int i = 0; i < 5; ++i) {
+        Network().LoadAd(AdFormat::Interstitial, kUnit);
+        Network().LoadAd(AdFormat::Rewarded, kUnit);
+        Seconds(1.0);
+    }
+    EXPECT_EQ(std::count(events.begin(), events.end(), "load failed NoFill"), 10) << "the fallback code stands";
+    EXPECT_EQ(log.Count("is not an error code of the network"), 2) << "once for each key";
+    EXPECT_EQ(log.Count("ads.loadErrorCode 'NoSuchCode'"), 1);
+    EXPECT_EQ(log.Count("ads.rewarded.loadErrorCode 'Bad\\x1b[2J'"), 1);
+    for (const std::string& line : log.lines())
+        EXPECT_EQ(line.find('\x1b'), std::string::npos) << "the setting's bytes are escaped";
+}
+
 TEST_F(LocalAdsNetworkTest, AnInterstitialGrantsNothingAndTheOverlayTakesEveryPress)
 {
     Start();

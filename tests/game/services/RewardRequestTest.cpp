@@ -1,5 +1,11 @@
 #include "ServiceFixture.h"
 
+#include "engine/core/Settings.h"
+#include "engine/input/InputSystem.h"
+#include "engine/ui/UiSystem.h"
+#include "platform/LocalAdsNetwork.h"
+
+#include <functional>
 #include <string>
 
 namespace {
@@ -113,6 +119,81 @@ TEST_F(RewardRequestTest, AnOwedMultiplierOutsideARaceCreditsTheCoinsAndSaysWhyN
     EXPECT_EQ(store->GetInt("Coins"), 140);
     EXPECT_EQ(store->GetInt("FinalLevelClaim"), 1);
     EXPECT_TRUE(log.Contains("no race screens in this scene"));
+}
+
+// The network on this machine, its ad an overlay with a close button that a finger presses.
+class LocalRewardTest : public ServiceFixture {
+protected:
+    void Start(const std::string& settings)
+    {
+        std::string error;
+        ASSERT_TRUE(engine.settings().LoadText(settings, error)) << error;
+        auto local = std::make_unique<platform::LocalAdsNetwork>(engine, services().reachability());
+        network = local.get();
+        services().SetAds(std::move(local));
+        ads = &engine.CreateGameObject("AdService").AddComponent<AdService>();
+        purchasing = &MakePurchasingManager();
+        store->SetInt("Coins", 100);
+        Seconds(1.0); // started, and a rewarded ad loaded
+    }
+    // Presses and releases the pointer over the object, a frame each.
+    void Tap(engine::GameObject& object)
+    {
+        engine::Vector2 at;
+        ASSERT_TRUE(engine::UiSystem::Of(engine).ScreenCenter(object, at));
+        engine.input().QueueEvent({engine::PointerEvent::Type::Down, at});
+        Frames(1);
+        engine.input().QueueEvent({engine::PointerEvent::Type::Up, at});
+        Frames(1);
+    }
+    // Asks for the reward, waits `watch` seconds with the ad up and presses its close button.
+    void WatchAndClose(const std::function<void()>& request, double watch)
+    {
+        ASSERT_TRUE(network->IsAdReady(AdFormat::Rewarded, ads->RewardedAdUnitId));
+        request();
+        ASSERT_TRUE(network->showingAd());
+        Seconds(watch);
+        ASSERT_NE(network->closeButton(), nullptr) << "a way out after " << watch << " s";
+        Tap(*network->closeButton());
+        Seconds(1.0); // the events arrive, the next ad loads
+        EXPECT_FALSE(network->showingAd());
+    }
+
+    platform::LocalAdsNetwork* network = nullptr;
+    AdService* ads = nullptr;
+    PurchasingManager* purchasing = nullptr;
+};
+
+TEST_F(LocalRewardTest, ClosingARewardedAdBeforeItsEndPaysNothingAndTheNextAdLoads)
+{
+    Start(R"({"ads": {"rewarded": {"adLength": 6, "closeAfter": 2}}})");
+    struct Case {
+        const char* name;
+        std::function<void()> request;
+        int pays;
+    };
+    const Case cases[] = {
+        {"10 coins", [this] { purchasing->Get10Coins(); }, 10},
+        {"multiplier", [this] { purchasing->GetCoinMultiplier(40, false); }, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = store->GetInt("Coins");
+        engine::LogCapture log;
+        WatchAndClose(c.request, 2.5);
+        EXPECT_EQ(store->GetInt("Coins"), before) << "closed early: no reward";
+        EXPECT_EQ(store->GetInt("AdStarted"), 1) << "the request still waits for a reward";
+        EXPECT_FALSE(log.Contains("Rewarded ad received reward"));
+        EXPECT_TRUE(log.Contains("Rewarded ad dismissed"));
+        EXPECT_TRUE(network->IsAdReady(AdFormat::Rewarded, ads->RewardedAdUnitId)) << "the dismissal loaded the next";
+
+        // The same request watched to the end pays.
+        log.Clear();
+        WatchAndClose(c.request, 6.2);
+        EXPECT_EQ(store->GetInt("Coins"), before + c.pays);
+        EXPECT_EQ(store->GetInt("AdStarted"), 0);
+        EXPECT_EQ(log.Count("Rewarded ad received reward"), 1);
+    }
 }
 
 } // namespace
