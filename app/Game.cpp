@@ -14,6 +14,7 @@
 #include "engine/math/Random.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/Renderer.h"
+#include "platform/Services.h"
 
 #include <fmt/format.h>
 
@@ -211,6 +212,7 @@ int RunGame(const Options& o)
         if (!headlessBackend.Open(e, bo, error))
             return Fail(error, 2);
         e.GetOrAddSystem<engine::Renderer>().cullWithoutGraphics = false; // nothing is drawn
+        platform::Services::Of(e).headless = true;
     }
     e.scenes().SetBuildList(std::move(list));
     e.scenes().LoadScene(sceneIndex);

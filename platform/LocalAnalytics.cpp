@@ -1,14 +1,17 @@
 #include "platform/LocalAnalytics.h"
 
 #include "engine/core/Debug.h"
+#include "engine/core/OutsideText.h"
 #include "engine/core/Settings.h"
 
 #include <fmt/chrono.h>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <thread>
 
 namespace platform {
 
@@ -26,7 +29,8 @@ std::string Timestamp()
 
 LocalAnalytics::LocalAnalytics(std::string folder, const engine::Settings& settings)
     : path(folder.empty() ? std::string() : (std::filesystem::path(folder) / "analytics.jsonl").string()),
-      forcedStatus(settings.GetString("analytics.dependencyStatus"))
+      forcedStatus(settings.GetString("analytics.dependencyStatus")),
+      checkLatency(settings.GetNumber("analytics.checkLatency", 0.0))
 {
 }
 
@@ -41,7 +45,10 @@ void LocalAnalytics::CheckAndFixDependenciesAsync(std::function<void(DependencyS
     if (worker.joinable())
         worker.join();
     // The worker reads only what was copied to it and writes nothing the main thread reads.
-    worker = std::thread([file = path, forced = forcedStatus, done = std::move(done)] {
+    worker = std::thread([file = path, forced = forcedStatus, latency = checkLatency, done = std::move(done)] {
+        // A phone's check can take a while (it may update the service first).
+        if (latency > 0.0)
+            std::this_thread::sleep_for(std::chrono::duration<double>(std::min(latency, 60.0)));
         DependencyStatus status = DependencyStatus::Available;
         if (!forced.empty()) {
             if (!DependencyStatusFromName(forced, status))
@@ -61,10 +68,39 @@ void LocalAnalytics::SetAnalyticsCollectionEnabled(bool enabled)
 {
     collecting = enabled;
     if (enabled && !path.empty() && !out.is_open()) {
-        out.open(path, std::ios::app);
-        if (!out)
-            engine::Debug::LogWarning("Analytics: cannot write " + path);
+        std::error_code ec;
+        const std::uintmax_t size = std::filesystem::file_size(path, ec);
+        fileBytes = ec ? 0 : size;
+        RotateIfLarge();
+        if (!out.is_open())
+            Open();
     }
+}
+
+void LocalAnalytics::Open()
+{
+    out.open(path, std::ios::app);
+    if (!out)
+        engine::Debug::LogWarning("Analytics: cannot write " + engine::OutsideText::Printable(path));
+}
+
+// One old file is kept, so the lines never take more than twice the limit however long the game runs.
+void LocalAnalytics::RotateIfLarge()
+{
+    if (fileBytes <= rotateBytes)
+        return;
+    if (out.is_open())
+        out.close();
+    std::error_code ec;
+    std::filesystem::rename(path, path + ".1", ec);
+    if (ec)
+        engine::Debug::LogWarning("Analytics: cannot move " + engine::OutsideText::Printable(path) + " aside (" +
+                                  engine::OutsideText::Printable(ec.message()) + "); it starts again");
+    fileBytes = 0;
+    out.clear();
+    out.open(path, ec ? std::ios::trunc : std::ios::app);
+    if (!out)
+        engine::Debug::LogWarning("Analytics: cannot write " + engine::OutsideText::Printable(path));
 }
 
 void LocalAnalytics::Write(const std::string& jsonLine)
@@ -77,6 +113,8 @@ void LocalAnalytics::Write(const std::string& jsonLine)
     if (out.is_open()) {
         out << jsonLine << '\n';
         out.flush();
+        fileBytes += jsonLine.size() + 1;
+        RotateIfLarge();
     }
 }
 

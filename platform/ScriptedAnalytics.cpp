@@ -1,6 +1,7 @@
 #include "platform/ScriptedAnalytics.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace platform {
 
@@ -8,8 +9,10 @@ void ScriptedAnalytics::CheckAndFixDependenciesAsync(std::function<void(Dependen
 {
     WaitForCheck();
     ++checks;
-    worker = std::thread([this, s = status, done = std::move(done)] {
+    worker = std::thread([this, s = status, seconds = checkSeconds, done = std::move(done)] {
         checkThread = std::this_thread::get_id();
+        if (seconds > 0.0)
+            std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
         done(s);
     });
 }

@@ -21,6 +21,7 @@ public:
     ~ScriptedAnalytics() override { WaitForCheck(); }
 
     DependencyStatus status = DependencyStatus::Available;
+    double checkSeconds = 0.0; // real time the check's thread takes before it reports
     int checks = 0;
     std::thread::id checkThread;
     std::vector<Call> calls;

@@ -43,6 +43,10 @@ public:
     // Where the services keep their own files (analytics.jsonl); unless set, the folder of the
     // preference store's file (the user's data folder), and none for a store in memory.
     std::string dataFolder;
+    // A run without a window, whose frames go as fast as they can: what a phone would deliver on the
+    // wall clock (the analytics check's outcome) arrives at a fixed game time instead, so that runs
+    // of one seed match. The program sets it.
+    bool headless = false;
     // The application's version string: "app.version" from the settings, else the build's.
     std::string applicationVersion() const;
 

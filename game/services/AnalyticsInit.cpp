@@ -7,6 +7,10 @@
 #include "platform/Reachability.h"
 #include "platform/Services.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
 void AnalyticsInit::Awake()
 {
     gameObject().engine().MoveToPersistentScene(gameObject());
@@ -20,24 +24,58 @@ void AnalyticsInit::Start()
         initAnalytics(services.applicationVersion());
 }
 
+struct AnalyticsInit::CheckResult {
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    platform::DependencyStatus status = platform::DependencyStatus::Available;
+};
+
+namespace {
+// Far longer than any check takes; past it the outcome comes whenever it does.
+constexpr auto kLongestWait = std::chrono::seconds(30);
+} // namespace
+
 void AnalyticsInit::initAnalytics(std::string appversion)
 {
     appVersion = std::move(appversion);
     auto result = std::make_shared<CheckResult>();
     check = result;
-    platform::Services::Of(gameObject().engine()).analytics().CheckAndFixDependenciesAsync(
-        [result](platform::DependencyStatus status) {
-            // Worker thread: record the outcome, touch nothing else.
-            result->status.store(static_cast<int>(status));
-            result->done.store(true);
-        });
+    platform::Services& services = platform::Services::Of(gameObject().engine());
+    services.analytics().CheckAndFixDependenciesAsync([result](platform::DependencyStatus status) {
+        // Worker thread: record the outcome, touch nothing else.
+        std::lock_guard lock(result->mutex);
+        result->status = status;
+        result->done = true;
+        result->finished.notify_all();
+    });
+    onGameClock = services.headless;
+    if (onGameClock)
+        Invoke("TakeUpCheck", kHeadlessCheckSeconds, [this] { TakeUpCheck(true); });
 }
 
 void AnalyticsInit::Update()
 {
-    if (!check || !check->done.load())
+    if (check && !onGameClock)
+        TakeUpCheck(false);
+}
+
+void AnalyticsInit::TakeUpCheck(bool wait)
+{
+    if (!check)
         return;
-    const auto status = static_cast<platform::DependencyStatus>(check->status.load());
+    platform::DependencyStatus status;
+    {
+        std::unique_lock lock(check->mutex);
+        if (wait && !check->finished.wait_for(lock, kLongestWait, [this] { return check->done; })) {
+            engine::Debug::LogWarning("Analytics: the dependency check has not finished after 30 s; it goes on");
+            onGameClock = false;
+            return;
+        }
+        if (!check->done)
+            return;
+        status = check->status;
+    }
     check.reset();
     if (status != platform::DependencyStatus::Available) {
         engine::Debug::Log(std::string("Could not resolve all analytics dependencies: ") +

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
@@ -96,6 +97,59 @@ TEST(LocalAnalytics, TheCheckReportsAnUnwritableFolderOrTheStatusTheSettingsName
         platform::LocalAnalytics analytics(dir.path() + "/file/sub", settings);
         EXPECT_EQ(Check(analytics, thread), platform::DependencyStatus::UnavailablePermission);
     }
+}
+
+TEST(LocalAnalytics, PastItsSizeTheFileMovesAsideAndAFreshOneStartsAtOpeningAndWhileWriting)
+{
+    engine::testing::TempDir dir;
+    const std::string file = dir.path() + "/analytics.jsonl";
+    const std::string old = file + ".1";
+    constexpr std::uintmax_t kLimit = 2000;
+    auto size = [](const std::string& p) {
+        std::error_code ec;
+        const std::uintmax_t n = std::filesystem::file_size(p, ec);
+        return ec ? std::uintmax_t{0} : n;
+    };
+    int logged = 0;
+    auto play = [&](int events) {
+        engine::Settings settings;
+        platform::LocalAnalytics analytics(dir.path(), settings);
+        analytics.SetRotateBytes(kLimit);
+        analytics.SetAnalyticsCollectionEnabled(true);
+        for (int i = 0; i < events; ++i)
+            analytics.LogEvent("level_end", {{"level_name", "Green Level : " + std::to_string(++logged)}});
+    };
+    auto numbers = [](const std::string& p) {
+        std::vector<int> out;
+        for (const auto& line : ReadLines(p)) {
+            const std::string name = line.at("parameters").at("level_name");
+            out.push_back(std::stoi(name.substr(name.rfind(' ') + 1)));
+        }
+        return out;
+    };
+
+    play(200); // each line is about 100 bytes: the file moves aside several times
+    ASSERT_TRUE(std::filesystem::exists(old));
+    EXPECT_LE(size(file), kLimit);
+    EXPECT_GT(size(old), kLimit) << "it moves once past the limit, not before";
+    EXPECT_LE(size(old), kLimit + 200) << "and with the line that took it past";
+    // Every line whole, the newest in the file, the ones just before them in the old one, in order.
+    std::vector<int> kept = numbers(old);
+    const std::vector<int> current = numbers(file);
+    kept.insert(kept.end(), current.begin(), current.end());
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(kept.back(), 200);
+    for (size_t i = 1; i < kept.size(); ++i)
+        EXPECT_EQ(kept[i], kept[i - 1] + 1);
+
+    // A file left past the limit by an earlier session (one with a larger limit) moves aside as it opens.
+    std::ofstream(file, std::ios::app) << std::string(3 * kLimit, ' ') << '\n';
+    play(1);
+    EXPECT_EQ(numbers(file), std::vector<int>{201});
+    EXPECT_GT(size(old), 3 * kLimit);
+    // Below the limit the next session goes on in the same file.
+    play(1);
+    EXPECT_EQ(numbers(file), (std::vector<int>{201, 202}));
 }
 
 } // namespace

@@ -123,6 +123,30 @@ TEST_F(ServiceStartupTest, TheCheckFinishesOnAWorkerAndEverythingAfterItRunsOnTh
         EXPECT_EQ(id, main);
 }
 
+TEST_F(ServiceStartupTest, HeadlessTheCheckIsTakenUpAtAFixedGameTimeHoweverLongItTakes)
+{
+    services().headless = true;
+    for (double checkSeconds : {0.0, 0.3}) {
+        SCOPED_TRACE(checkSeconds);
+        analytics->calls.clear();
+        analytics->checkSeconds = checkSeconds;
+        AnalyticsInit& init = MakeAnalytics();
+        Frames(1); // the check starts
+        const double started = engine::Time::time();
+        if (checkSeconds == 0.0)
+            analytics->WaitForCheck(); // done long before its time: it still waits for it
+        while (analytics->calls.empty() && engine::Time::time() - started < 1.0)
+            Frames(1);
+        EXPECT_NEAR(engine::Time::time() - started, AnalyticsInit::kHeadlessCheckSeconds, 1.0 / 60.0 + 1e-3);
+        ASSERT_FALSE(analytics->calls.empty());
+        EXPECT_EQ(analytics->calls[0].what, "collection");
+        Seconds(1.5);
+        EXPECT_EQ(analytics->Count("app_open"), 1);
+        engine.Destroy(init.gameObject());
+        Frames(1);
+    }
+}
+
 TEST_F(ServiceStartupTest, AnalyticsAndAttributionSurviveSceneLoads)
 {
     AnalyticsInit& a = MakeAnalytics();
