@@ -1,11 +1,8 @@
 #include "platform/ControllerRumbleVibrator.h"
 
-#include "engine/core/Debug.h"
-
 #include <SDL.h>
 
 #include <algorithm>
-#include <string>
 
 namespace platform {
 
@@ -31,8 +28,7 @@ bool ControllerRumbleVibrator::OpenController()
         return false;
     if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) {
         if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
-            subsystemFailed = true;
-            engine::Debug::Log(std::string("Haptics: no game controllers (") + SDL_GetError() + ")");
+            subsystemFailed = true; // the service says once that nothing plays
             return false;
         }
         subsystemOpened = true;
@@ -47,13 +43,13 @@ bool ControllerRumbleVibrator::OpenController()
     return false;
 }
 
-void ControllerRumbleVibrator::Play(int durationMs, int amplitude)
+bool ControllerRumbleVibrator::Play(int durationMs, int amplitude)
 {
     if (!OpenController())
-        return;
+        return false;
     // Both motors at the pulse's strength, scaled from 0..255 to the controller's 0..65535.
     const auto strength = static_cast<Uint16>(std::clamp(amplitude, 0, 255) * 257);
-    SDL_GameControllerRumble(controller, strength, strength, static_cast<Uint32>(std::max(durationMs, 0)));
+    return SDL_GameControllerRumble(controller, strength, strength, static_cast<Uint32>(std::max(durationMs, 0))) == 0;
 }
 
 } // namespace platform

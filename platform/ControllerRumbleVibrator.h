@@ -6,7 +6,7 @@ struct _SDL_GameController;
 namespace platform {
 
 // The desktop's vibrator: rumbles the first attached game controller, if there is one; without one a
-// pulse is felt nowhere (the service's log line still records it).
+// pulse is felt nowhere, and Play says so.
 class ControllerRumbleVibrator final : public Vibrator {
 public:
     ControllerRumbleVibrator();
@@ -14,7 +14,7 @@ public:
     ControllerRumbleVibrator(const ControllerRumbleVibrator&) = delete;
     ControllerRumbleVibrator& operator=(const ControllerRumbleVibrator&) = delete;
 
-    void Play(int durationMs, int amplitude) override;
+    bool Play(int durationMs, int amplitude) override;
 
 private:
     bool OpenController();

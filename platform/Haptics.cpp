@@ -12,6 +12,7 @@ namespace {
 struct State {
     std::unique_ptr<Vibrator> vibrator;
     Haptics::Factory factory;
+    bool saidUnplayed = false; // since the last pulse that played
 };
 
 State& state()
@@ -38,6 +39,7 @@ void Haptics::SwitchOn()
     if (s.vibrator)
         return;
     s.vibrator = s.factory ? s.factory() : std::make_unique<ControllerRumbleVibrator>();
+    s.saidUnplayed = false;
 }
 
 void Haptics::SwitchOff() { state().vibrator.reset(); }
@@ -60,12 +62,18 @@ bool Haptics::PulseOf(HapticFeedback kind, Pulse& pulse)
 
 void Haptics::Vibrate(HapticFeedback kind)
 {
-    Vibrator* v = state().vibrator.get();
+    State& s = state();
+    Vibrator* v = s.vibrator.get();
     Pulse pulse{};
     if (!v || !PulseOf(kind, pulse))
         return;
-    v->Play(pulse.durationMs, pulse.amplitude);
-    engine::Debug::Log(fmt::format("Haptics: {} ({} ms, amplitude {})", NameOf(kind), pulse.durationMs, pulse.amplitude));
+    if (v->Play(pulse.durationMs, pulse.amplitude)) {
+        s.saidUnplayed = false;
+        engine::Debug::Log(fmt::format("Haptics: {} ({} ms, amplitude {})", NameOf(kind), pulse.durationMs, pulse.amplitude));
+    } else if (!s.saidUnplayed) {
+        s.saidUnplayed = true;
+        engine::Debug::Log("Haptics: no vibrator, so haptics are not played");
+    }
 }
 
 } // namespace platform

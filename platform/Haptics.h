@@ -10,7 +10,8 @@ class Vibrator;
 
 // The phone's haptics service, process-wide: an optional vibrator that lives from a switch-on to the
 // next switch-off, across scene loads. Impacts are handed to it as a duration in milliseconds and an
-// amplitude out of 255; the other kinds play nothing. Every played pulse writes one log line.
+// amplitude out of 255; the other kinds play nothing. Every pulse a motor plays writes one log line;
+// while none plays them (a desktop without a game controller), one line says so, then nothing more.
 class Haptics {
 public:
     // Creates the vibrator unless there is one.

@@ -5,7 +5,7 @@
 
 namespace platform {
 
-// A vibrator for tests: keeps every pulse it was asked to play.
+// A vibrator for tests: keeps every pulse it was asked to play, and plays them while it has a motor.
 class ScriptedVibrator final : public Vibrator {
 public:
     struct Pulse {
@@ -14,9 +14,14 @@ public:
         bool operator==(const Pulse&) const = default;
     };
 
-    void Play(int durationMs, int amplitude) override { pulses.push_back({durationMs, amplitude}); }
+    bool Play(int durationMs, int amplitude) override
+    {
+        pulses.push_back({durationMs, amplitude});
+        return motor;
+    }
 
     std::vector<Pulse> pulses;
+    bool motor = true;
 };
 
 } // namespace platform

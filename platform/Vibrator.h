@@ -6,7 +6,8 @@ namespace platform {
 class Vibrator {
 public:
     virtual ~Vibrator() = default;
-    virtual void Play(int durationMs, int amplitude) = 0;
+    // False when no motor played it (a desktop without a game controller).
+    virtual bool Play(int durationMs, int amplitude) = 0;
 };
 
 } // namespace platform

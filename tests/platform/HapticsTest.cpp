@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -77,6 +80,40 @@ TEST_F(PlatformHaptics, SwitchingOnTwiceKeepsOneVibratorAndOffDropsIt)
     EXPECT_EQ(log.Count("Haptics:"), 1);
     Haptics::SwitchOn();
     EXPECT_EQ(made, 2) << "a switch-on after a switch-off makes a fresh one";
+}
+
+TEST_F(PlatformHaptics, WithoutAMotorOneLineSaysSoThenNothingUntilAPulsePlaysAgain)
+{
+    Haptics::SwitchOn();
+    // Each step: whether a motor is there, then the lines the pulse writes.
+    struct Step {
+        bool motor;
+        std::vector<std::string> lines;
+    };
+    const std::string none = "Haptics: no vibrator, so haptics are not played";
+    const std::string light = "Haptics: light impact (15 ms, amplitude 10)";
+    const Step steps[] = {
+        {false, {none}}, {false, {}}, {false, {}},  // said once, then silence
+        {true, {light}}, {true, {light}},           // a controller plugged in: every pulse its line
+        {false, {none}}, {false, {}},               // unplugged again: said once more
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(i);
+        last->motor = steps[i].motor;
+        engine::LogCapture log;
+        Haptics::Vibrate(HapticFeedback::lightImpact);
+        EXPECT_EQ(log.lines(), steps[i].lines);
+    }
+    EXPECT_EQ(last->pulses.size(), std::size(steps)) << "every pulse is still handed to the vibrator";
+
+    // A fresh vibrator without a motor says so again.
+    Haptics::SwitchOff();
+    Haptics::SwitchOn();
+    last->motor = false;
+    engine::LogCapture log;
+    Haptics::Vibrate(HapticFeedback::heavyImpact);
+    Haptics::Vibrate(HapticFeedback::mediumImpact);
+    EXPECT_EQ(log.lines(), std::vector<std::string>{none});
 }
 
 } // namespace
