@@ -31,6 +31,8 @@
 #include "game/race/Input_Manager.h"
 #include "game/race/Player_Manger.h"
 #include "game/race/RagdollManager.h"
+#include "platform/Haptics.h"
+#include "platform/ScriptedVibrator.h"
 #include "game/race/TimeManager.h"
 #include "game/race/TouchInputBindings.h"
 
@@ -61,8 +63,16 @@ protected:
         engine.GetOrAddSystem<engine::PhysicsWorld>();
         // The riders log every frame; captures still see the lines.
         engine::Debug::SetConsoleEnabled(false);
+        // A vibrator that plays every pulse it is given, and never the machine's own game controller.
+        platform::Haptics::SwitchOff();
+        platform::Haptics::SetVibratorFactory([] { return std::make_unique<platform::ScriptedVibrator>(); });
     }
-    ~RaceFixture() override { engine::Debug::SetConsoleEnabled(true); }
+    ~RaceFixture() override
+    {
+        platform::Haptics::SwitchOff();
+        platform::Haptics::SetVibratorFactory(nullptr);
+        engine::Debug::SetConsoleEnabled(true);
+    }
 
     // The scene is built between these two, so behaviours wake once every field is set.
     void Begin() { engine.BeginBatch(); }
