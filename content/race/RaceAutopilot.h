@@ -13,7 +13,7 @@ namespace content {
 class RaceAutopilot final : public engine::Behaviour {
 public:
     // Rides straight into the first obstacle it can reach, once in a run of the program, to show the way
-    // back through the fail screen: respawn at the gate passed in this scene, or replay without one.
+    // back through the fail screen's respawn.
     bool crashIntoFirstObstacle = false;
     float lookAhead = 320.0f;   // units ahead at which the heading aims for the target line
     float maxHeading = 22.0f;   // degrees either side of straight down the track

@@ -106,10 +106,10 @@ bool ScreenTapper::Update(engine::Engine& engine)
     } else if (fail) {
         if (claim && attempts == 0 && TapWhenShown(engine, fail, "SkipButton"))
             return true;
-        // Respawn at the last gate; with no gate passed in this scene that changes nothing: replay.
+        // At the last stage only the replay shows; otherwise respawn at the last gate passed.
         if (TapWhenShown(engine, fail, "LastStageReplayButton"))
             return true;
-        TapWhenShown(engine, fail, attempts < 1 ? "RespawnButton" : "ReplayButton");
+        TapWhenShown(engine, fail, "RespawnButton");
     } else if (win) {
         TapWhenShown(engine, win, "MenuButton");
     }

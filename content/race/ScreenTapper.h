@@ -12,9 +12,9 @@ namespace content {
 
 // The autopilot's eye and finger on the screens over the race: it closes a shown ad once its close
 // button appears, allows notifications, and taps through the result screens as a person would: at a gate
-// it claims the multiplier about every other time and declines otherwise; after a crash it respawns (or
-// replays when there is no gate to go back to) and now and then skips ahead through a rewarded ad; at the
-// finish it goes to the menu. Taps go through the pointer, at the button's place on the screen.
+// it claims the multiplier about every other time and declines otherwise; after a crash it respawns at the
+// last gate passed (replays at the last stage, where only that shows) and now and then skips ahead through
+// a rewarded ad; at the finish it goes to the menu. Taps go through the pointer, at the button's place on the screen.
 class ScreenTapper {
 public:
     // Runs once a frame; true while a screen is up, when the rider's finger must stay off.

@@ -87,6 +87,7 @@ public:
     void DisablewinUI();
     // Stores multiplier × (coins + collectedCoins) under "Coins".
     void SaveCoins(int multiplier);
+    // Back at the last gate passed in this scene; with none, the race starts again at the saved stage.
     void RespawnButtonPressed();
     // False asks for a rewarded skip; true grants it.
     void SkipCheckPoint(bool isDone);

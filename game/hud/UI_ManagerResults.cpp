@@ -245,6 +245,12 @@ void UI_Manager::SaveCoins(int multiplier)
 
 void UI_Manager::RespawnButtonPressed()
 {
+    // Both ways on from a gate's pallet reload the scene, so a crash usually comes with no gate passed in
+    // this scene: the last gate passed is then the saved stage, and the race starts again there.
+    if (GameManager::instance && !GameManager::instance->previousCheckPoint) {
+        RestartLevel();
+        return;
+    }
     if (GameManager::instance)
         GameManager::instance->RepawnToLastCheckPoint();
 }

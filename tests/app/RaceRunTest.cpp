@@ -82,7 +82,8 @@ TEST_F(RaceRun, NoStoredIndexCrashesTheRace)
     }
 }
 
-// Knocked off before any gate, the fail screen's respawn has nowhere to go: the autopilot replays.
+// Knocked off before any gate of the scene, the fail screen's respawn starts the race again at the saved
+// stage: the race loads again, no replay needed.
 TEST_F(RaceRun, TheCrashingAutopilotIsKnockedOffAndFindsItsWayBackThroughTheFailScreen)
 {
     ProgramRun run = Downhill("--headless --scene 2 --frames 1400 --autopilot-crash --seed 1");
@@ -91,12 +92,12 @@ TEST_F(RaceRun, TheCrashingAutopilotIsKnockedOffAndFindsItsWayBackThroughTheFail
     ASSERT_NE(struck, std::string::npos) << run.log.substr(0, 2000);
     const size_t respawn = run.log.find("Autopilot: tapping RespawnButton", struck);
     ASSERT_NE(respawn, std::string::npos);
-    EXPECT_NE(run.log.find("Autopilot: tapping ReplayButton", respawn), std::string::npos);
+    EXPECT_EQ(run.log.find("Autopilot: tapping ReplayButton"), std::string::npos) << "the respawn was enough";
     size_t loads = 0;
     for (size_t at = run.out.find("Scene loaded: GreenPlanet"); at != std::string::npos;
          at = run.out.find("Scene loaded: GreenPlanet", at + 1))
         ++loads;
-    EXPECT_EQ(loads, 2u) << "the replay loads the race again";
+    EXPECT_EQ(loads, 2u) << "the respawn loads the race again";
 }
 
 } // namespace

@@ -301,9 +301,6 @@ TEST_F(RaceHud, ThePlainResultPanelsSilenceTheRaceAndLeadBackIntoIt)
     EXPECT_FALSE(uiManager->gameplayUi[0]->activeSelf());
     EXPECT_FALSE(ambient->enabled);
     EXPECT_FALSE(wind->enabled);
-    // Before any gate the respawn request is ignored, and the panel stays for the replay button.
-    uiManager->RespawnButtonPressed();
-    EXPECT_TRUE(uiManager->failUI->activeSelf());
     uiManager->DisableFailUI();
     EXPECT_FALSE(uiManager->failUI->activeSelf());
 
