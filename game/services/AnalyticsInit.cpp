@@ -3,6 +3,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/OutsideText.h"
 #include "platform/AnalyticsService.h"
 #include "platform/Reachability.h"
 #include "platform/Services.h"
@@ -90,7 +91,7 @@ void AnalyticsInit::initAnalyticsAlready()
     platform::AnalyticsService& analytics = platform::Services::Of(gameObject().engine()).analytics();
     analytics.SetAnalyticsCollectionEnabled(true);
     analytics.SetUserProperty(platform::AnalyticsNames::UserPropertySignUpMethod, "Android");
-    engine::Debug::Log("Analytics started successfully (version " + appVersion + ")");
+    engine::Debug::Log("Analytics started successfully (version " + engine::OutsideText::Printable(appVersion, 80) + ")");
     Invoke("GameOpen", 1.0f, [this] { GameOpen(); });
 }
 

@@ -147,6 +147,19 @@ TEST_F(ServiceStartupTest, HeadlessTheCheckIsTakenUpAtAFixedGameTimeHoweverLongI
     }
 }
 
+TEST_F(ServiceStartupTest, TheVersionFromTheSettingsReachesTheLogEscaped)
+{
+    engine.settings().SetString("app.version", "2.1\x1b[31m\nError: forged");
+    engine::LogCapture log;
+    MakeAnalytics();
+    Frames(1);
+    analytics->WaitForCheck();
+    Frames(1);
+    ASSERT_TRUE(log.Contains("Analytics started successfully (version 2.1\\x1b[31m\\nError: forged)"));
+    for (const std::string& line : log.lines())
+        EXPECT_EQ(line.find_first_of("\x1b\n"), std::string::npos) << line;
+}
+
 TEST_F(ServiceStartupTest, AnalyticsAndAttributionSurviveSceneLoads)
 {
     AnalyticsInit& a = MakeAnalytics();
