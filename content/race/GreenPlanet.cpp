@@ -107,10 +107,11 @@ void BuildRacePlanet(engine::Scene&, LevelType type, const RaceOptions& options,
     input.AddComponent<TouchInputBindings>().holdTime = tuning.touch.holdTime;
 
     UI_Manager& hud = BuildRaceHud(player);
-    // The last planet scene sits at build index 11; winning menu planet p opens planet p + 1.
+    // The last planet scene sits at build index 11; winning menu planet p opens planet p + 1, and winning
+    // the last leaves every planet open.
     hud.maxLevels = static_cast<int>(kMenuPlanets.size()) + 1;
     const auto menuPlanet = std::find(kMenuPlanets.begin(), kMenuPlanets.end(), type) - kMenuPlanets.begin();
-    hud.planetUnlockIndex = static_cast<int>(menuPlanet) + 1;
+    hud.planetUnlockIndex = std::min(static_cast<int>(menuPlanet) + 1, static_cast<int>(kMenuPlanets.size()) - 1);
     BuildRaceCamera(tuning.camera, player);
     EnsureAdService();
     GameObject::Create("PurchasingManager").AddComponent<PurchasingManager>();

@@ -1,6 +1,6 @@
 #include "game/progress/StoredIndex.h"
 
-#include "engine/core/Debug.h"
+#include "game/progress/OnceLog.h"
 
 #include <algorithm>
 #include <fmt/format.h>
@@ -13,7 +13,7 @@ bool InRange(int value, int count) { return value >= 0 && value < count; }
 
 void Report(const std::string& key, int value, int count, int used)
 {
-    engine::Debug::LogWarning(fmt::format("{} holds {}, outside 0-{}: using {}", key, value, count - 1, used));
+    OnceLog::Warning(fmt::format("{} holds {}, outside 0-{}: using {}", key, value, count - 1, used));
 }
 
 } // namespace

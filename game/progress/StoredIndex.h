@@ -5,7 +5,8 @@
 // a later version, may hold anything; the stored value itself is left alone.
 namespace StoredIndex {
 
-// The value clamped into 0..count-1, with one log line naming the key when it was outside.
+// The value clamped into 0..count-1, with one log line naming the key when it was outside (once a run for
+// the same key and value).
 int Clamped(const std::string& key, int value, int count);
 
 // The value when it lies in 0..count-1; otherwise fallback, with one log line naming the key.
