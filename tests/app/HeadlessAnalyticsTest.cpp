@@ -1,47 +1,36 @@
 // Runs the real program headless on the glider levels: two runs of one seed must log the same analytics
 // events, however long the analytics check takes on the wall clock.
+#include "ProgramRunner.h"
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
+using app_test::ProgramRunner;
 
 class HeadlessAnalytics : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        dir = fs::temp_directory_path() / ("downhill-headless-analytics-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     // One run from a fresh store in a folder of its own; the events it logged, without their wall-clock
     // timestamps.
     std::vector<nlohmann::json> Run(const std::string& name, double checkLatency)
     {
-        const fs::path folder = dir / name;
-        fs::create_directories(folder);
-        std::ofstream(folder / "settings.json") << R"({"analytics": {"checkLatency": )" << checkLatency << "}}";
-        const std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") + DOWNHILL_BIN +
-                                " --headless --legacy --autopilot --seed 11 --frames 3600" +
-                                " --prefs " + (folder / "prefs.sqlite").string() +
-                                " --config " + (folder / "settings.json").string() +
-                                " --log " + (folder / "run.log").string() + " >/dev/null 2>&1 </dev/null";
-        const int status = std::system(cmd.c_str());
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
+        const auto folder = runner.Dir() / name;
+        std::filesystem::create_directories(folder);
+        ProgramRunner::WriteFile(folder / "settings.json",
+                                 R"({"analytics": {"checkLatency": )" + std::to_string(checkLatency) + "}}");
+        const auto run = runner.Run("--headless --legacy --autopilot --seed 11 --frames 3600 --prefs " +
+                                    (folder / "prefs.sqlite").string() + " --config " +
+                                    (folder / "settings.json").string());
+        EXPECT_EQ(run.code, 0) << run.err;
         std::vector<nlohmann::json> events;
-        std::ifstream in(folder / "analytics.jsonl");
+        std::istringstream in(ProgramRunner::ReadFile(folder / "analytics.jsonl"));
         for (std::string line; std::getline(in, line);) {
             nlohmann::json event = nlohmann::json::parse(line);
             event.erase("time");
@@ -50,7 +39,7 @@ protected:
         return events;
     }
 
-    fs::path dir;
+    ProgramRunner runner {"headless-analytics"};
 };
 
 TEST_F(HeadlessAnalytics, TwoRunsOfOneSeedLogTheSameEventsFromTheFirstLevelStartOnHoweverLongTheCheckTakes)
