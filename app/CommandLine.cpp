@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "engine/core/OutsideText.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -107,28 +109,16 @@ namespace {
 ParseResult ParseWords(const std::vector<std::string>& args);
 
 // Errors quote the words they refuse; a word may hold any byte, and the error stays one line.
-std::string OneLine(const std::string& text)
+std::string Quoted(const std::string& word)
 {
-    std::string out;
-    for (unsigned char c : text) {
-        if (c < 0x20 || c == 0x7f) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
-            out += escaped;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
+    return "'" + engine::OutsideText::Printable(word, 200) + "'";
 }
 
 } // namespace
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args)
 {
-    ParseResult r = ParseWords(args);
-    r.error = OneLine(r.error);
-    return r;
+    return ParseWords(args);
 }
 
 namespace {
@@ -156,7 +146,7 @@ ParseResult ParseWords(const std::vector<std::string>& args)
             // Only the prefs tool takes words after the options.
             ++i;
             if (i < args.size() && args[i] != "prefs") {
-                r.error = "unexpected '" + args[i] + "' after --";
+                r.error = "unexpected " + Quoted(args[i]) + " after --";
                 return r;
             }
             break;
@@ -183,7 +173,7 @@ ParseResult ParseWords(const std::vector<std::string>& args)
             if (!value(a, v))
                 return r;
             if (!ParseInt(v, 0, std::numeric_limits<int>::max(), n)) {
-                r.error = "--frames needs a whole number of frames, got '" + v + "'";
+                r.error = "--frames needs a whole number of frames, got " + Quoted(v);
                 return r;
             }
             o.frames = static_cast<int>(n);
@@ -191,7 +181,7 @@ ParseResult ParseWords(const std::vector<std::string>& args)
             if (!value(a, v))
                 return r;
             if (!ParseDouble(v, o.dt) || o.dt <= 0.0 || o.dt > 1.0) {
-                r.error = "--dt needs seconds between 0 and 1, got '" + v + "'";
+                r.error = "--dt needs seconds between 0 and 1, got " + Quoted(v);
                 return r;
             }
         } else if (a == "--seed") {
@@ -199,7 +189,7 @@ ParseResult ParseWords(const std::vector<std::string>& args)
             if (!value(a, v))
                 return r;
             if (!ParseInt(v, 0, std::numeric_limits<unsigned>::max(), n)) {
-                r.error = "--seed needs a whole number, got '" + v + "'";
+                r.error = "--seed needs a whole number, got " + Quoted(v);
                 return r;
             }
             o.seed = static_cast<unsigned>(n);
@@ -208,7 +198,7 @@ ParseResult ParseWords(const std::vector<std::string>& args)
             if (!value(a, v))
                 return r;
             if (!ParseInt(v, 0, std::numeric_limits<int>::max(), n)) {
-                r.error = "--scene needs a build index, got '" + v + "'";
+                r.error = "--scene needs a build index, got " + Quoted(v);
                 return r;
             }
             o.scene = static_cast<int>(n);
@@ -231,11 +221,11 @@ ParseResult ParseWords(const std::vector<std::string>& args)
             if (!value(a, v))
                 return r;
             if (!ParseSize(v, o.windowWidth, o.windowHeight)) {
-                r.error = "--window needs WIDTHxHEIGHT, got '" + v + "'";
+                r.error = "--window needs WIDTHxHEIGHT, got " + Quoted(v);
                 return r;
             }
         } else {
-            r.error = "unknown option '" + a + "'";
+            r.error = "unknown option " + Quoted(a);
             return r;
         }
     }
@@ -264,7 +254,7 @@ ParseResult ParseWords(const std::vector<std::string>& args)
             else if (option && a == "--json" && verb == "dump")
                 o.prefsJson = true;
             else if (option)
-                return r.error = "unknown option '" + a + "' for prefs " + verb + " (put -- before a key or value that starts with --)", r;
+                return r.error = "unknown option " + Quoted(a) + " for prefs " + Quoted(verb) + " (put -- before a key or value that starts with --)", r;
             else
                 rest.push_back(a);
         }
@@ -281,9 +271,9 @@ ParseResult ParseWords(const std::vector<std::string>& args)
             o.prefsKey = rest[0];
             o.prefsValue = rest[1];
         } else if (verb == "dump" || verb == "get" || verb == "delete" || verb == "set") {
-            r.error = "wrong arguments for prefs " + verb;
+            r.error = "wrong arguments for prefs " + verb; // one of the four names
         } else {
-            r.error = "unknown prefs command '" + verb + "'";
+            r.error = "unknown prefs command " + Quoted(verb);
         }
         return r;
     }

@@ -7,6 +7,7 @@
 #include "engine/backend/SdlBackend.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
+#include "engine/core/OutsideText.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Settings.h"
 #include "engine/input/InputSystem.h"
@@ -44,9 +45,10 @@ std::unique_ptr<engine::PrefsStore> OpenStore(const Options& o, std::string& err
     return engine::PrefsStore::OpenNamed(o.prefsPath, error);
 }
 
+// Outside text in a message is escaped where it is put in; the line is guarded once more on its way out.
 int Fail(const std::string& message, int code)
 {
-    std::cerr << "downhill: " << message << '\n';
+    std::cerr << "downhill: " << engine::OutsideText::OneLine(message) << '\n';
     return code;
 }
 
@@ -130,7 +132,7 @@ int RunWindow(Run& run, engine::SdlBackend& window)
         if (!window.SaveScreenshot(o.screenshotPath, error))
             code = Fail(error, 1);
         else
-            engine::Debug::Message("Screenshot saved: " + o.screenshotPath);
+            engine::Debug::Message("Screenshot saved: " + engine::OutsideText::Printable(o.screenshotPath));
     }
     if (o.stats)
         std::printf("%s\n", window.frameStats().Summary().c_str());
@@ -171,7 +173,8 @@ int RunGame(const Options& o)
         if (!window->Open(e, bo, error)) {
             if (!o.screenshotPath.empty())
                 return Fail("cannot render a screenshot: " + error, 1);
-            std::printf("No display (%s): playing headless with the autopilot instead.\n", error.c_str());
+            std::printf("No display (%s): playing headless with the autopilot instead.\n",
+                        engine::OutsideText::OneLine(error).c_str());
             std::fflush(stdout);
             window.reset();
             headless = true;
@@ -255,7 +258,7 @@ int Main(int argc, char** argv)
             return Fail(refused, 2);
         if (!PrefsWriteFailed(o, code))
             for (const std::string& line : lines)
-                std::cerr << "downhill: " << line << '\n';
+                std::cerr << "downhill: " << line << '\n'; // the log keeps its lines one line
         std::cerr << complaints.str();
         return code;
     }
@@ -265,7 +268,8 @@ int Main(int argc, char** argv)
         // The log on standard output: every line there, and no file.
         engine::Debug::SetVerbose(true);
     } else if (!engine::Debug::OpenLogFile(logPath)) {
-        std::cerr << "downhill: cannot write the log file '" << logPath << "'; its lines are not kept\n";
+        std::cerr << "downhill: cannot write the log file '" << engine::OutsideText::Printable(logPath, 200)
+                  << "'; its lines are not kept\n";
     }
     int code = RunGame(o);
     engine::Debug::CloseLogFile();

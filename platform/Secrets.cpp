@@ -1,5 +1,7 @@
 #include "platform/Secrets.h"
 
+#include "engine/core/OutsideText.h"
+
 namespace platform {
 
 std::string MaskSecret(std::string_view secret)
@@ -8,7 +10,8 @@ std::string MaskSecret(std::string_view secret)
     if (secret.size() <= 2 * kShown)
         return std::string(secret.size(), '*');
     std::string masked(secret.size() - kShown, '*');
-    masked.append(secret.substr(secret.size() - kShown));
+    // The four shown are outside text too.
+    masked.append(engine::OutsideText::Printable(secret.substr(secret.size() - kShown)));
     return masked;
 }
 

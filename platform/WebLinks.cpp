@@ -1,6 +1,7 @@
 #include "platform/WebLinks.h"
 
 #include "engine/core/Debug.h"
+#include "engine/core/OutsideText.h"
 
 #include <SDL.h>
 
@@ -15,7 +16,7 @@ WebLinks::Opener& CurrentOpener()
 bool SdlOpen(const std::string& url)
 {
     if (SDL_OpenURL(url.c_str()) != 0) {
-        engine::Debug::Log("Web link failed: " + std::string(SDL_GetError()));
+        engine::Debug::Log("Web link failed: " + engine::OutsideText::Printable(SDL_GetError(), 200));
         return false;
     }
     return true;
@@ -38,16 +39,22 @@ bool WebLinks::IsSafe(const std::string& url)
     for (unsigned char c : url)
         if (c <= 0x20 || c == 0x7F)
             return false;
+    // Past ASCII only well-formed text, and no C1 control (U+0080..U+009F) among it.
+    if (!engine::OutsideText::IsUtf8(url))
+        return false;
+    for (size_t i = 0; i + 1 < url.size(); ++i)
+        if (static_cast<unsigned char>(url[i]) == 0xC2 && static_cast<unsigned char>(url[i + 1]) < 0xA0)
+            return false;
     return true;
 }
 
 bool WebLinks::Open(const std::string& url)
 {
     if (!IsSafe(url)) {
-        engine::Debug::Log("Web link refused: \"" + url.substr(0, 200) + "\"");
+        engine::Debug::Log("Web link refused: \"" + engine::OutsideText::Printable(url, 200) + "\"");
         return false;
     }
-    engine::Debug::Log("Web link: " + url);
+    engine::Debug::Log("Web link: " + engine::OutsideText::Printable(url, 200));
     const Opener& opener = CurrentOpener();
     return opener ? opener(url) : SdlOpen(url);
 }

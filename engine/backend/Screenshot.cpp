@@ -1,5 +1,7 @@
 #include "engine/backend/Screenshot.h"
 
+#include "engine/core/OutsideText.h"
+
 #include <stb/stb_image_write.h>
 
 namespace engine {
@@ -12,7 +14,7 @@ bool Screenshot::WritePng(const std::string& path, const std::vector<std::uint8_
         return false;
     }
     if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) {
-        error = "cannot write " + path;
+        error = "cannot write " + OutsideText::Printable(path, 200);
         return false;
     }
     return true;

@@ -1,5 +1,7 @@
 #include "engine/core/Debug.h"
 
+#include "engine/core/OutsideText.h"
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -84,9 +86,9 @@ void Write(Level level, std::string_view prefix, std::string_view line)
     auto& s = State();
     std::lock_guard lock(s.mutex);
     bool flush = level == Level::Error;
-    std::string text;
-    text.reserve(prefix.size() + line.size() + 1);
-    text.append(prefix).append(line);
+    // Whatever a caller let through, a line stays one line and cannot steer the terminal.
+    std::string text(prefix);
+    text += OutsideText::OneLine(line);
     if (ShownOnConsole(s, level)) {
         std::fwrite(text.data(), 1, text.size(), stdout);
         std::fputc('\n', stdout);

@@ -9,7 +9,9 @@ namespace engine {
 
 // The log: every line goes to the log file once it is open. The terminal (standard output) shows only
 // what a person running the program reads: messages, progress (at most one line a second), warnings
-// and errors; debug lines join them there in verbose mode.
+// and errors; debug lines join them there in verbose mode. Every line is written as one line: control
+// bytes in it come out escaped (engine::OutsideText::OneLine), though outside text is still escaped
+// with OutsideText::Printable where it is put into a line.
 class Debug {
 public:
     // A debug line: the log file, and the terminal only when verbose.

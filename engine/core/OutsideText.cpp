@@ -13,6 +13,56 @@ void AppendHex(std::string& out, const char* prefix, unsigned value)
     out += buffer;
 }
 
+// Printable text: controls, DEL, C1 controls and bytes that are not well-formed UTF-8 escaped;
+// backslashes too unless the text is a line of escaped pieces already.
+std::string Escape(std::string_view kept, bool escapeBackslash)
+{
+    std::string out;
+    out.reserve(kept.size());
+    for (std::size_t i = 0; i < kept.size();) {
+        auto c = static_cast<unsigned char>(kept[i]);
+        if (c < 0x80) {
+            switch (c) {
+            case '\\': out += escapeBackslash ? "\\\\" : "\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20 || c == 0x7f)
+                    AppendHex(out, "\\x", c);
+                else
+                    out += static_cast<char>(c);
+            }
+            ++i;
+            continue;
+        }
+        // A sequence cut by a limit counts as not well formed: its bytes come out as escapes.
+        std::size_t n = OutsideText::Utf8Length(kept, i);
+        if (n == 0) {
+            AppendHex(out, "\\x", c);
+            ++i;
+        } else if (n == 2 && c == 0xc2 && static_cast<unsigned char>(kept[i + 1]) < 0xa0) {
+            AppendHex(out, "\\u00", static_cast<unsigned char>(kept[i + 1]));
+            i += 2;
+        } else {
+            out.append(kept.substr(i, n));
+            i += n;
+        }
+    }
+    return out;
+}
+
+// Most lines are plain ASCII: they need no copy through the escaper.
+bool PlainAscii(std::string_view text)
+{
+    for (char ch : text) {
+        auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c >= 0x7f)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::size_t OutsideText::Utf8Length(std::string_view text, std::size_t i)
@@ -48,42 +98,17 @@ bool OutsideText::IsUtf8(std::string_view text)
 std::string OutsideText::Printable(std::string_view text, std::size_t limit)
 {
     bool cut = text.size() > limit;
-    std::string_view kept = cut ? text.substr(0, limit) : text;
-    std::string out;
-    out.reserve(kept.size() + (cut ? 3 : 0));
-    for (std::size_t i = 0; i < kept.size();) {
-        auto c = static_cast<unsigned char>(kept[i]);
-        if (c < 0x80) {
-            switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (c < 0x20 || c == 0x7f)
-                    AppendHex(out, "\\x", c);
-                else
-                    out += static_cast<char>(c);
-            }
-            ++i;
-            continue;
-        }
-        // A sequence cut by the limit counts as not well formed: its bytes come out as escapes.
-        std::size_t n = Utf8Length(kept, i);
-        if (n == 0) {
-            AppendHex(out, "\\x", c);
-            ++i;
-        } else if (n == 2 && c == 0xc2 && static_cast<unsigned char>(kept[i + 1]) < 0xa0) {
-            AppendHex(out, "\\u00", static_cast<unsigned char>(kept[i + 1]));
-            i += 2;
-        } else {
-            out.append(kept.substr(i, n));
-            i += n;
-        }
-    }
+    std::string out = Escape(cut ? text.substr(0, limit) : text, true);
     if (cut)
         out += "...";
     return out;
+}
+
+std::string OutsideText::OneLine(std::string_view line)
+{
+    if (PlainAscii(line))
+        return std::string(line);
+    return Escape(line, false);
 }
 
 } // namespace engine

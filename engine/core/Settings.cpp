@@ -1,5 +1,6 @@
 #include "engine/core/Settings.h"
 
+#include "engine/core/OutsideText.h"
 #include "engine/core/TextFile.h"
 
 #include <nlohmann/json.hpp>
@@ -8,6 +9,13 @@
 #include <sstream>
 
 namespace engine {
+
+namespace {
+
+// Outside text quoted in an error (a path) is cut here: one line stays a line.
+constexpr std::size_t kQuotedLimit = 200;
+
+} // namespace
 
 struct Settings::Data {
     nlohmann::json root = nlohmann::json::object();
@@ -53,7 +61,7 @@ bool Settings::LoadFile(const std::string& path, std::string& error)
         return false;
     }
     if (!LoadText(text, error)) {
-        error = "settings file " + path + ": " + error;
+        error = "settings file " + OutsideText::Printable(path, kQuotedLimit) + ": " + error;
         return false;
     }
     return true;
@@ -61,12 +69,50 @@ bool Settings::LoadFile(const std::string& path, std::string& error)
 
 namespace {
 
+// Finds where and why the text stops being JSON, keeping nothing of what was read.
+class ParseFailure : public nlohmann::json_sax<nlohmann::json> {
+public:
+    std::size_t byte = 0;
+    int id = 0;
+    std::string what;
+    std::string token;
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t position, const std::string& lastToken, const nlohmann::json::exception& failure) override
+    {
+        byte = position;
+        id = failure.id;
+        what = failure.what();
+        token = lastToken;
+        return false;
+    }
+};
+
 // "line 4, column 3: syntax error while parsing object key - unexpected '}'; expected string literal",
-// placed where the reading stopped.
-std::string DescribeParseError(const std::string& json, const nlohmann::json::parse_error& failure)
+// placed where the reading stopped. The text read last is never quoted: it may be a secret (a key whose
+// closing quote is missing) or thousands of digits.
+std::string DescribeParseError(const std::string& json)
 {
+    ParseFailure failure;
+    nlohmann::json::sax_parse(json, &failure);
     // The parser counts bytes from 1 and stops on the byte it could not take.
     std::size_t at = std::min<std::size_t>(failure.byte == 0 ? 0 : failure.byte - 1, json.size());
+    // A number too large is read whole before it is refused: point at where it starts.
+    const bool tooLarge = failure.id == 406;
+    if (tooLarge && !failure.token.empty() && failure.token.size() <= at + 1 &&
+        json.compare(at + 1 - failure.token.size(), failure.token.size(), failure.token) == 0)
+        at = at + 1 - failure.token.size();
     std::size_t line = 1;
     std::size_t lineStart = 0;
     for (std::size_t i = 0; i < at; ++i)
@@ -75,29 +121,36 @@ std::string DescribeParseError(const std::string& json, const nlohmann::json::pa
             lineStart = i + 1;
         }
     std::size_t column = at - lineStart + 1;
-    // The library's own words after "parse error at line L, column C: " say what was expected.
-    std::string what = failure.what();
-    std::string detail = what;
-    if (std::size_t colon = what.find(": ", what.find("column")); colon != std::string::npos)
-        detail = what.substr(colon + 2);
+    std::string detail;
+    if (tooLarge) {
+        detail = "a number too large to hold";
+    } else {
+        // The library's own words after "parse error at line L, column C: " say what was expected;
+        // the "last read" text it quotes goes.
+        const std::string& what = failure.what;
+        detail = what;
+        if (std::size_t colon = what.find(": ", what.find("column")); colon != std::string::npos)
+            detail = what.substr(colon + 2);
+        const std::string quoted = "; last read: '" + failure.token + "'";
+        if (std::size_t q = detail.find(quoted); q != std::string::npos)
+            detail.erase(q, quoted.size());
+        else if (std::size_t cut = detail.find("; last read:"); cut != std::string::npos)
+            detail.erase(cut);
+    }
     // A misspelt literal ("tru") is where a value was expected.
-    if (detail.find("expected") == std::string::npos)
+    if (!tooLarge && detail.find("expected") == std::string::npos)
         detail += "; expected a value (string, number, object, array, true, false or null)";
-    return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + detail;
+    return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " +
+           OutsideText::Printable(detail, kQuotedLimit);
 }
 
 } // namespace
 
 bool Settings::LoadText(const std::string& json, std::string& error)
 {
-    nlohmann::json parsed;
-    try {
-        parsed = nlohmann::json::parse(json);
-    } catch (const nlohmann::json::parse_error& failure) {
-        error = "not valid JSON at " + DescribeParseError(json, failure);
-        return false;
-    } catch (const nlohmann::json::exception& failure) {
-        error = std::string("not valid JSON: ") + failure.what();
+    nlohmann::json parsed = nlohmann::json::parse(json, nullptr, false);
+    if (parsed.is_discarded()) {
+        error = "not valid JSON at " + DescribeParseError(json);
         return false;
     }
     if (!parsed.is_object()) {

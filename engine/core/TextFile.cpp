@@ -1,5 +1,7 @@
 #include "engine/core/TextFile.h"
 
+#include "engine/core/OutsideText.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -32,6 +34,12 @@ std::string Limit(std::size_t bytes)
     return std::to_string(bytes) + " bytes";
 }
 
+// The path as an error may show it: a name can hold any byte.
+std::string Named(const std::string& path)
+{
+    return OutsideText::Printable(path, 200);
+}
+
 } // namespace
 
 bool TextFile::Read(const std::string& path, std::string& text, std::string& error, std::size_t maxBytes)
@@ -40,22 +48,22 @@ bool TextFile::Read(const std::string& path, std::string& text, std::string& err
     // Non-blocking, so that naming a pipe nobody writes to cannot hang the start.
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
-        error = path + ": cannot open: " + std::strerror(errno);
+        error = Named(path) + ": cannot open: " + std::strerror(errno);
         return false;
     }
     struct stat info;
     if (::fstat(fd, &info) != 0) {
-        error = path + ": cannot read: " + std::strerror(errno);
+        error = Named(path) + ": cannot read: " + std::strerror(errno);
         ::close(fd);
         return false;
     }
     if (!S_ISREG(info.st_mode)) {
-        error = path + ": is " + KindOf(info.st_mode) + ", not a regular file";
+        error = Named(path) + ": is " + KindOf(info.st_mode) + ", not a regular file";
         ::close(fd);
         return false;
     }
     auto tooLarge = [&] {
-        error = path + ": is larger than " + Limit(maxBytes);
+        error = Named(path) + ": is larger than " + Limit(maxBytes);
         text.clear();
         ::close(fd);
         return false;
@@ -75,7 +83,7 @@ bool TextFile::Read(const std::string& path, std::string& text, std::string& err
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
-            error = path + ": cannot read: " + std::strerror(errno);
+            error = Named(path) + ": cannot read: " + std::strerror(errno);
             text.clear();
             ::close(fd);
             return false;

@@ -11,7 +11,7 @@ class TextFile {
 public:
     static constexpr std::size_t kMaxBytes = 16u * 1024u * 1024u;
 
-    // On failure error holds "<path>: <why>".
+    // On failure error holds "<path>: <why>", the path escaped for a terminal line.
     static bool Read(const std::string& path, std::string& text, std::string& error,
                      std::size_t maxBytes = kMaxBytes);
 };

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/OutsideText.h"
 #include "engine/core/TextFile.h"
 #include "engine/input/InputSystem.h"
 
@@ -49,9 +50,10 @@ bool ParseNumber(std::string_view word, T& out)
     return true;
 }
 
+// A word from the file as an error quotes it: escaped, and cut if it runs on.
 std::string Quoted(std::string_view word)
 {
-    return "'" + std::string(word) + "'";
+    return "'" + OutsideText::Printable(word, 40) + "'";
 }
 
 std::string FormatTime(double t)
@@ -84,7 +86,7 @@ std::optional<ScriptedInput> ScriptedInput::Parse(std::string_view text, std::st
             continue;
 
         auto fail = [&](const std::string& what) {
-            error = std::string(sourceName) + ":" + std::to_string(lineNumber) + ": " + what;
+            error = OutsideText::Printable(sourceName, 200) + ":" + std::to_string(lineNumber) + ": " + what;
             return std::nullopt;
         };
 

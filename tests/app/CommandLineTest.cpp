@@ -156,11 +156,25 @@ TEST(CommandLine, AcceptsEveryFiniteNumberTheLibraryReadsSubnormalsIncluded)
 
 TEST(CommandLine, ErrorsStayOneLineWhateverTheWordsHold)
 {
-    for (auto args : std::vector<std::vector<std::string>>{{"\n"}, {"--frames", "1\n2"}, {"prefs", "wipe\r\x1b[2J"}}) {
-        auto r = ParseCommandLine(args);
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"\n"}, "unknown option '\\n'"},
+        {{"--frames", "1\nError: forged"}, "--frames needs a whole number of frames, got '1\\nError: forged'"},
+        {{"prefs", "wipe\r\x1b[2J"}, "unknown prefs command 'wipe\\r\\x1b[2J'"},
+        {{"--window", "\x07\x07"}, "--window needs WIDTHxHEIGHT, got '\\x07\\x07'"},
+        {{"--", "\xc2\x9b" "31m"}, "unexpected '\\u009b31m' after --"},
+        {{"prefs", "\x1b]0;t\x07", "--x"}, "unknown option '--x' for prefs '\\x1b]0;t\\x07'"},
+        {{"--dt", "back\\slash"}, "--dt needs seconds between 0 and 1, got 'back\\\\slash'"},
+        {{"--seed", std::string(300, '7') + "x"}, "--seed needs a whole number, got '" + std::string(200, '7') + "...'"},
+    };
+    for (const Case& c : cases) {
+        auto r = ParseCommandLine(c.args);
         ASSERT_FALSE(r.ok());
-        for (char c : r.error)
-            EXPECT_GE(static_cast<unsigned char>(c), 0x20) << r.error;
+        EXPECT_EQ(r.error.substr(0, c.error.size()), c.error);
+        for (char ch : r.error)
+            EXPECT_TRUE(static_cast<unsigned char>(ch) >= 0x20 && ch != 0x7f) << r.error;
     }
-    EXPECT_EQ(ParseCommandLine({"\n"}).error, "unknown option '\\x0a'");
 }

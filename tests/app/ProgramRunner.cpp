@@ -108,4 +108,12 @@ int ProgramRunner::CountLines(const std::string& text)
     return n;
 }
 
+std::string ProgramRunner::ShellWord(const std::string& word)
+{
+    std::string quoted = "'";
+    for (char c : word)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
 } // namespace app_test

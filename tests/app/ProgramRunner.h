@@ -44,6 +44,8 @@ public:
     static std::string ReadFile(const std::filesystem::path& path);
     static void WriteFile(const std::filesystem::path& path, const std::string& bytes);
     static int CountLines(const std::string& text);
+    // A word for the shell as it is, whatever bytes it holds.
+    static std::string ShellWord(const std::string& word);
 
 private:
     std::filesystem::path dir;

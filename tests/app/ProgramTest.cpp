@@ -1,5 +1,6 @@
 // Runs the real `downhill` program and checks what it prints and how it exits.
 #include "app/ProgramRunner.h"
+#include "engine/core/OutsideText.h"
 
 #include <gtest/gtest.h>
 
@@ -188,12 +189,7 @@ TEST_F(Program, JsonDumpGivesEveryValueBackExactlyAndThePlainDumpEscapes)
         {"--int", "string", "--float"},
     };
     std::string p = "--prefs " + store + " prefs ";
-    auto quoted = [](const std::string& text) {
-        std::string q = "'";
-        for (char c : text)
-            q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-        return q + "'";
-    };
+    const auto quoted = ProgramRunner::ShellWord;
     for (const Entry& e : entries) {
         ProgramRun r = Downhill(p + "set --" + e.kind + " -- " + quoted(e.key) + " " + quoted(e.value));
         ASSERT_EQ(r.code, 0) << e.key << ": " << r.err;
@@ -300,4 +296,64 @@ TEST_F(Program, TheGliderGameOnAutopilotFromAFreshStoreWinsTwoLevelsAndSavesWher
     EXPECT_NE(log.find("Scene loaded: Dune Drift (2)"), std::string::npos);
     EXPECT_EQ(Downhill("--prefs " + store + " prefs get LastScene").out, "3\n");
     EXPECT_EQ(Downhill("--prefs " + store + " prefs get LevelNumber").out, "3\n");
+}
+
+// What the program prints or logs about a word from outside (an argument, a file's name or contents)
+// holds it escaped: it can neither steer the terminal nor forge a line of its own.
+TEST_F(Program, OutsideTextReachesTheTerminalAndTheLogEscaped)
+{
+    const std::string hostile[] = {"\x1b[2J\x1b[31m", "\x07", "\r", "\nError: forged", "\xc2\x9b" "31m"};
+    const auto expectClean = [](const std::string& what, const std::string& text) {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            EXPECT_TRUE(c == '\n' || (c >= 0x20 && c != 0x7f)) << what << " holds byte " << int(c) << ": " << text;
+            EXPECT_FALSE(c == 0xc2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xa0)
+                << what << " holds a C1 control: " << text;
+        }
+        EXPECT_EQ(text.find("\nError: forged"), std::string::npos) << what << ": " << text;
+        EXPECT_NE(text.rfind("Error: forged", 0), 0u) << what;
+    };
+    const std::string headless = "--headless --frames 5 --prefs " + store + " ";
+    for (const std::string& h : hostile) {
+        SCOPED_TRACE(engine::OutsideText::Printable(h));
+        const auto script = runner.Dir() / ("taps" + h + ".txt");
+        ProgramRunner::WriteFile(script.string(), "0 down 1" + h + "x 2\n");
+        const auto config = runner.Dir() / ("settings" + h + ".json");
+        ProgramRunner::WriteFile(config.string(), "{\"links\": {\"rateUs\": \"https://x.org/" + h + "\"}");
+        const std::pair<std::string, std::string> runs[] = {
+            {"an argument", "--frames " + ProgramRunner::ShellWord(h)},
+            {"an unknown option", ProgramRunner::ShellWord("--" + h)},
+            {"a word in the input script", headless + "--input " + ProgramRunner::ShellWord(script.string())},
+            {"the settings file", headless + "--config " + ProgramRunner::ShellWord(config.string())},
+            {"a missing file", headless + "--input " + ProgramRunner::ShellWord((runner.Dir() / h).string())},
+        };
+        for (const auto& [what, args] : runs) {
+            ProgramRun r = Downhill(args);
+            EXPECT_EQ(r.code, 2) << what << ": " << r.err;
+            EXPECT_EQ(ProgramRunner::CountLines(r.err), what == std::string("an argument") ||
+                                                               what == std::string("an unknown option")
+                                                           ? 2
+                                                           : 1)
+                << what << ": " << r.err;
+            expectClean(what + " on standard error", r.err);
+            expectClean(what + " on standard output", r.out);
+            expectClean(what + " in the log", r.log);
+        }
+    }
+}
+
+// A settings file that breaks right after the SDK key: the error says where, and holds nothing of the key.
+TEST_F(Program, TheSdkKeyIsNeverEchoedWhenTheSettingsFileBreaksAfterIt)
+{
+    const std::string key = "Zx81Qw7e5RtY2uIo9pAs4dFg6hJk3lMn0bVcXd2Kf8Lg1Nh5Pj7Rk3St9Uv0Wx6Yz4Ab2Cd8Ef1Gh3Ij5Kl7Mn9";
+    const auto config = runner.Dir() / "settings.json";
+    for (const std::string& after : {std::string(), std::string("\x01\"}}"), std::string("\" x}}"), std::string("\\q")}) {
+        ProgramRunner::WriteFile(config.string(), "{\"ads\": {\"sdkKey\": \"" + key + after);
+        ProgramRun r = Downhill("--headless --frames 5 --prefs " + store + " --config " + config.string());
+        EXPECT_EQ(r.code, 2);
+        EXPECT_NE(r.err.find("settings.json: not valid JSON at line 1, column "), std::string::npos) << r.err;
+        for (const std::string* text : {&r.err, &r.out, &r.log})
+            for (std::size_t i = 0; i + 4 <= key.size(); ++i)
+                ASSERT_EQ(text->find(key.substr(i, 4)), std::string::npos) << *text;
+    }
 }

@@ -14,4 +14,15 @@ TEST(MaskSecret, KeepsOnlyTheLastFourOfALongValueAndNothingOfAShortOne)
     EXPECT_EQ(platform::MaskSecret(""), "");
 }
 
+TEST(MaskSecret, TheFourShownAreEscapedLikeAnyOutsideText)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"123456789\x1b[2J", "*********\\x1b[2J"},
+        {"123456789\n\aX\r", "*********\\n\\x07X\\r"},
+        {"123456789\xc2\x9b" "31", "*********\\u009b31"},
+    };
+    for (const auto& [secret, masked] : cases)
+        EXPECT_EQ(platform::MaskSecret(secret), masked) << secret;
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -108,6 +109,53 @@ TEST(DebugLog, TheTerminalShowsMessagesWarningsErrorsAndProgressOnceASecond)
     std::string verbose = ::testing::internal::GetCapturedStdout();
     EXPECT_NE(verbose.find("Is In Ground Check Co_ 2\n"), std::string::npos) << verbose;
     EXPECT_NE(verbose.find("Autopilot: verbose 2\n"), std::string::npos) << verbose;
+}
+
+// A raw control byte in any line, whoever forgot to escape it, reaches neither the file, the terminal nor
+// a capture: every call writes exactly one line.
+TEST(DebugLog, EveryLineStaysOneLineAndCannotSteerTheTerminal)
+{
+    const std::string hostile[] = {
+        "\x1b[2J\x1b[31mred",  "bell\x07",          "carriage\rreturn", "two\nError: forged",
+        "csi\xc2\x9b" "31m",   "broken\xff\xfe",    std::string("nul\0", 4),
+    };
+    using Write = void (*)(std::string_view);
+    const Write writers[] = {engine::Debug::Log, engine::Debug::Message, engine::Debug::Progress,
+                             engine::Debug::LogWarning, engine::Debug::LogError};
+    auto dir = std::filesystem::temp_directory_path() / ("downhill-log-lines-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    auto log = dir / "downhill.log";
+    ASSERT_TRUE(engine::Debug::OpenLogFile(log.string()));
+    engine::Debug::SetVerbose(true);
+    engine::LogCapture capture;
+    ::testing::internal::CaptureStdout();
+    for (const std::string& text : hostile)
+        for (Write write : writers)
+            write("[" + text + "]");
+    engine::Debug::SetVerbose(false);
+    engine::Debug::CloseLogFile();
+    const std::string terminal = ::testing::internal::GetCapturedStdout();
+    const std::string file = Slurp(log);
+    std::filesystem::remove_all(dir);
+
+    const auto expectClean = [](const std::string& what, const std::string& text, long lines) {
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), lines) << what << ": " << text;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            EXPECT_TRUE(c == '\n' || (c >= 0x20 && c != 0x7f)) << what << " holds byte " << int(c);
+            EXPECT_FALSE(c == 0xc2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xa0)
+                << what << " holds a C1 control";
+        }
+        EXPECT_EQ(text.find("\nError: forged"), std::string::npos) << what;
+    };
+    const long calls = static_cast<long>(std::size(hostile) * std::size(writers));
+    expectClean("the file", file, calls);
+    expectClean("the terminal", terminal, calls);
+    ASSERT_EQ(capture.lines().size(), static_cast<std::size_t>(calls));
+    for (const std::string& line : capture.lines())
+        expectClean("a captured line", line, 0);
+    EXPECT_NE(file.find("Warning: [two\\nError: forged]\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("Error: [\\x1b[2J\\x1b[31mred]\n"), std::string::npos) << file;
 }
 
 } // namespace

@@ -42,6 +42,23 @@ TEST(OutsideText, LongTextIsCutAndACutSequenceIsEscaped)
     EXPECT_EQ(OutsideText::Printable(huge, 40).size(), 43u);
 }
 
+TEST(OutsideText, AnAssembledLineKeepsItsEscapesAndLosesItsControls)
+{
+    const EscapeCase cases[] = {
+        {"plain line", "plain line"},
+        {"key \\x1b already escaped", "key \\x1b already escaped"}, // read the same as before
+        {"two\nlines\r\nError: forged", "two\\nlines\\r\\nError: forged"},
+        {"\x1b[2J\x07" "bell", "\\x1b[2J\\x07bell"},
+        {"csi\xc2\x9b" "31m and caf\xc3\xa9", "csi\\u009b31m and caf\xc3\xa9"},
+        {"bad\xff", "bad\\xff"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(OutsideText::OneLine(c.in), c.out) << c.in;
+    // Escaped pieces go through the guard unchanged.
+    const std::string hostile = "\x1b]0;title\x07\\\n";
+    EXPECT_EQ(OutsideText::OneLine(OutsideText::Printable(hostile)), OutsideText::Printable(hostile));
+}
+
 TEST(OutsideText, Utf8Checks)
 {
     EXPECT_TRUE(OutsideText::IsUtf8(""));

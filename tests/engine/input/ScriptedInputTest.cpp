@@ -109,8 +109,21 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"MissingFields", "1 down 1\n", "taps.txt:1: expected <time> <down|move|up> <x> <y>, got 3 fields"},
         BadScript{"CommentEatsAField", "1 down 1 # 2\n",
                   "taps.txt:1: expected <time> <down|move|up> <x> <y>, got 3 fields"},
-        BadScript{"TrailingText", "1 down 1 2 3\n", "taps.txt:1: unexpected '3' after the event"}),
+        BadScript{"TrailingText", "1 down 1 2 3\n", "taps.txt:1: unexpected '3' after the event"},
+        // Words quoted back are escaped and cut: a script cannot steer the terminal it is reported on.
+        BadScript{"EscapeInAWord", "0 down \x1b[2J\x1b[31m 2\n", "taps.txt:1: bad x '\\x1b[2J\\x1b[31m'"},
+        BadScript{"BellInTheVerb", "0 \x07ring 1 2\n", "taps.txt:1: unknown verb '\\x07ring' (expected down, move or up)"},
+        BadScript{"C1ControlAndBrokenText", "0 down 1 \xc2\x9b\xff\n", "taps.txt:1: bad y '\\u009b\\xff'"},
+        BadScript{"LongWord", "0 down 1 2 0123456789012345678901234567890123456789tail\n",
+                  "taps.txt:1: unexpected '0123456789012345678901234567890123456789...' after the event"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ScriptedInputParse, TheFileNameInAnErrorIsEscapedToo)
+{
+    std::string error;
+    EXPECT_FALSE(ScriptedInput::Parse("x\n", error, "taps\nError: forged\x1b[2J"));
+    EXPECT_EQ(error, "taps\\nError: forged\\x1b[2J:1: expected <time> <down|move|up> <x> <y>, got 1 field");
+}
 
 TEST(ScriptedInputLoad, MissingFileNamesThePath)
 {
