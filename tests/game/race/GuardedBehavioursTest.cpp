@@ -17,7 +17,6 @@ namespace {
 using engine::GameObject;
 using engine::Vector3;
 using racetest::CrashFixture;
-using racetest::RiderOptions;
 using Pulse = platform::ScriptedVibrator::Pulse;
 
 // A body thrown into empty space and then held at a chosen speed: the rest check sees exactly that speed.
@@ -47,7 +46,7 @@ TEST_P(RestSpeed, OnlyASpeedOfFiveHundredthsOrLessCountsAsAtRest)
     const float thrownAt = engine::Time::time();
     float reachedAfter = -1.0f;
     while (engine::Time::time() - thrownAt < 3.0f) {
-        // Held level and slow, going up and away from everything.
+        // Held at that speed, rising away from everything, with no spin.
         rigidbody.SetVelocity({0, c.heldSpeed, 0});
         rigidbody.SetAngularVelocity({0, 0, 0});
         Frames(1);
