@@ -6,6 +6,7 @@
 #include "engine/timing/Tween.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/progress/GateCoins.h"
 #include "game/progress/PlayerPrefs.h"
 #include "game/progress/PrefKeys.h"
 #include "game/services/AdService.h"
@@ -57,6 +58,8 @@ void Main_Menu_Ui_Manager::Start()
             localAudioListener->enabled = audio == 1;
     }
     PreviewSelectedCharacter();
+    // A run that ended between a gate and its pallet still owes the gate's coins.
+    GateCoins::Settle();
     if (!PlayerPrefs::HasKey(PrefKeys::Coins))
         PlayerPrefs::SetInt(PrefKeys::Coins, PrefKeys::CoinsWhenMissing);
     coins = PlayerPrefs::GetInt(PrefKeys::Coins, PrefKeys::CoinsWhenMissing);

@@ -14,6 +14,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/progress/CoinSum.h"
+#include "game/progress/GateCoins.h"
 #include "game/progress/PlayerPrefs.h"
 #include "game/progress/PrefKeys.h"
 #include "game/race/CameraManager.h"
@@ -78,6 +79,8 @@ void UI_Manager::Start()
     Show(pauseUI, false);
     ShowCountDown();
 
+    // A run that ended between a gate and its pallet still owes the gate's coins.
+    GateCoins::Settle();
     if (!PlayerPrefs::HasKey(PrefKeys::Coins))
         PlayerPrefs::SetInt(PrefKeys::Coins, 0);
     coins = PlayerPrefs::GetInt(PrefKeys::Coins, PrefKeys::CoinsWhenMissing);

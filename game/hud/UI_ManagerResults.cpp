@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "game/hud/CoinMeter.h"
 #include "game/progress/CoinSum.h"
+#include "game/progress/GateCoins.h"
 #include "game/progress/PlayerPrefs.h"
 #include "game/progress/PrefKeys.h"
 #include "game/race/CameraManager.h"
@@ -241,6 +242,7 @@ void UI_Manager::SaveCoins(int multiplier)
     // Both openings pass 1 and `coins` is the balance at the scene's start: a second opening stores the
     // same total, nothing twice.
     PlayerPrefs::SetInt(PrefKeys::Coins, CoinSum::Times(multiplier, CoinSum::Add(coins, collectedCoins)));
+    GateCoins::Paid();
 }
 
 void UI_Manager::RespawnButtonPressed()

@@ -42,6 +42,8 @@ inline constexpr int CoinMultipliedWhenMissing = 0;
 inline constexpr const char* FinalLevelClaim = "FinalLevelClaim";         // int, 1 = yes, missing 0
 inline constexpr int FinalLevelClaimWhenMissing = 0;
 inline constexpr const char* LevelNo = "LevelNo";                         // int, written, never read
+inline constexpr const char* GateCoins = "GateCoins";                     // int, the balance a stored gate earned
+                                                                          // until its pallet stores it; missing: none
 
 // Legacy level mode; the race game neither reads nor writes these.
 inline constexpr const char* LastScene = "LastScene";     // int, tested with HasKey first

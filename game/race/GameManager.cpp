@@ -5,6 +5,8 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/timing/Tween.h"
 #include "game/hud/UI_Manager.h"
+#include "game/progress/CoinSum.h"
+#include "game/progress/GateCoins.h"
 #include "game/progress/PlayerPrefs.h"
 #include "game/progress/PrefKeys.h"
 #include "game/progress/StoredIndex.h"
@@ -99,6 +101,9 @@ void GameManager::ReachedCheckPoint(CheckPointHandler& checPoint, float totalAir
     TimeManager::instance->DoSlowmotionNonStop();
     playerManger->confetti->Play();
     if (PrefKeys::HasPlanetKeys(levelType)) {
+        // The coins picked up so far are safe once the stage is: stored before it.
+        if (UI_Manager::instance)
+            GateCoins::Owe(CoinSum::Add(UI_Manager::instance->coins, UI_Manager::instance->collectedCoins));
         PlayerPrefs::SetInt(PrefKeys::CheckPointKey(levelType), nextCheckPoint);
         PlayerPrefs::SetFloat(PrefKeys::AirTimeKey(levelType), totalAirTime);
     }
