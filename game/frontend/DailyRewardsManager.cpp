@@ -64,7 +64,9 @@ void DailyRewardsManager::GiveReward(std::int32_t rewardId)
     PlayerPrefs::SetInt(PrefKeys::Indexed(PrefKeys::RewardPrefix, rewardId), 1);
     const int c = PlayerPrefs::GetInt(PrefKeys::Coins, PrefKeys::CoinsWhenMissing);
     const int a = rewardId < static_cast<int>(rewardAmounts.size()) ? rewardAmounts[static_cast<size_t>(rewardId)] : 0;
-    PlayerPrefs::SetInt(PrefKeys::UnlockCount, PlayerPrefs::GetInt(PrefKeys::UnlockCount, PrefKeys::UnlockCountWhenMissing) + 1);
+    // The next chest after the one claimed: the same as the stored count + 1 for any count a claim can
+    // follow, and no overflow from a damaged store's count past the last chest.
+    PlayerPrefs::SetInt(PrefKeys::UnlockCount, rewardId + 1);
     PlayerPrefs::SetInt(PrefKeys::Coins, CoinSum::Add(c, a));
     if (main_Menu_Ui_Manager)
         main_Menu_Ui_Manager->UpdateCoins();
