@@ -5,6 +5,7 @@
 #include "engine/audio/SoundBank.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
+#include "engine/core/OutsideText.h"
 
 #include <SDL.h>
 
@@ -105,11 +106,10 @@ bool AudioSystem::OpenDevice()
         sdlAudioInit = false;
     }
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-    if (tryOpen()) {
-        Debug::Log("No audio device (" + reason + "): playing silently");
+    // The one line a player sees about it; the drivers' own complaints stay in the log.
+    Debug::Message("No sound device (" + OutsideText::Printable(reason, 200) + "): playing silently");
+    if (tryOpen())
         return true;
-    }
-    Debug::Log("No audio device: playing silently");
     if (sdlAudioInit) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         sdlAudioInit = false;

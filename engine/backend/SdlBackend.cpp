@@ -1,5 +1,7 @@
 #include "engine/backend/SdlBackend.h"
 
+#include "engine/backend/DriverMessages.h"
+
 #include "engine/backend/Screenshot.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
@@ -99,12 +101,17 @@ bool SdlBackend::Open(Engine& engine, const BackendOptions& options, std::string
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    // Mesa reads this when it sets up its screen, before any context exists.
+    // Mesa reads this when it sets up its screen, before any context exists. Mesa announces every
+    // option set from the environment on standard error unless told to keep quiet: a player should not
+    // read about our own setting, so the notice goes unless whoever started us asked Mesa to talk.
     static bool ownSetting = false;
     if (!SDL_getenv("mesa_glthread") || ownSetting) {
         SDL_setenv("mesa_glthread", options.driverThread ? "true" : "false", 1);
+        if (!SDL_getenv("MESA_DEBUG"))
+            SDL_setenv("MESA_DEBUG", "silent", 1);
         ownSetting = true;
     }
+    DriverMessages::SendToLog();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot open a display: ") + SDL_GetError();
         return false;

@@ -126,4 +126,48 @@ TEST_F(FrontEndRun, AWindowFromTheBootScenePlaysWhenPlayIsClicked)
     EXPECT_GT(sky[2], sky[0]) << sky[0] << " " << sky[1] << " " << sky[2];
 }
 
+// A start from a desktop shortcut: no driver chosen, no sound card perhaps, Mesa and SDL left to find
+// their own way. The terminal shows the game's own lines only, none of the drivers' chatter, and a
+// machine without a sound device is told so in one line.
+TEST_F(FrontEndRun, AWindowedStartShowsOnlyTheGamesOwnLines)
+{
+    testing_display::XvfbServer x;
+    std::string error;
+    if (!x.Start(error))
+        GTEST_SKIP() << error << " (scripts/setup installs Xvfb)";
+    // Unset: the real default paths are what a player's start takes.
+    const ProgramRunner::Environment desktop = {{"SDL_VIDEODRIVER", ""}, {"SDL_AUDIODRIVER", ""},
+                                                {"XDG_RUNTIME_DIR", ""},  {"WAYLAND_DISPLAY", ""},
+                                                {"MESA_DEBUG", ""},       {"mesa_glthread", ""}};
+    struct Case {
+        const char* name;
+        std::string display;
+        const char* args;
+    };
+    const Case cases[] = {
+        {"a window", x.Display(), " --frames 120"},
+        {"no display to be found", "", " --frames 30"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramRunner::Environment environment = desktop;
+        environment["DISPLAY"] = c.display;
+        const ProgramRun run = runner.Run(Common() + c.args, environment);
+        ASSERT_EQ(run.code, 0) << run.out << run.err;
+        EXPECT_EQ(run.err, "") << "standard error is for the game's own errors";
+        for (const char* chatter : {"ATTENTION", "mesa_glthread", "ALSA lib", "XDG_RUNTIME_DIR", "libEGL", "MESA"})
+            EXPECT_EQ(run.out.find(chatter), std::string::npos) << chatter << " in:\n" << run.out;
+        EXPECT_NE(run.out.find("Scene loaded: MainMenu (1)"), std::string::npos) << run.out;
+        size_t soundLines = 0;
+        for (size_t at = run.out.find("No sound device"); at != std::string::npos; at = run.out.find("No sound device", at + 1))
+            ++soundLines;
+        if (c.display.empty())
+            EXPECT_EQ(soundLines, 0u) << "a headless run opens no sound";
+        else if (!fs::exists("/dev/snd"))
+            EXPECT_EQ(soundLines, 1u) << run.out;
+        else
+            EXPECT_LE(soundLines, 1u) << run.out;
+    }
+}
+
 } // namespace
