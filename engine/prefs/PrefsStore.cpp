@@ -1,15 +1,18 @@
 #include "engine/prefs/PrefsStore.h"
 
 #include "engine/core/Debug.h"
+#include "engine/core/OutsideText.h"
+#include "engine/prefs/RowSum.h"
 #include "engine/prefs/StoreFiles.h"
+#include "engine/prefs/StoreSchema.h"
 
 #include <sqlite3.h>
 
 #include <bit>
 #include <charconv>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 #include <pwd.h>
@@ -20,26 +23,14 @@ namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
-
-// "DHLP": marks a file as this game's preference store.
-constexpr std::int64_t kApplicationId = 0x44484C50;
-
-// The value column has no declared type, so SQLite keeps each value exactly as bound: ints as
-// integers, strings as text, floats as the integer of their 32 bits (a REAL would turn NaN into NULL
-// and could lose the sign of -0.0). SQLite checks the file's structure, not the values in it: `sum`
-// holds a checksum of each row's key, kind and value, so that a flipped byte cannot change a value
-// unnoticed.
-constexpr const char* kSchema = "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, "
-                                "value NOT NULL, sum INTEGER) WITHOUT ROWID";
-// Stores written before rows carried checksums; they gain them when opened.
-constexpr const char* kSchemaWithoutSums =
-    "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value NOT NULL) WITHOUT ROWID";
-constexpr const char* kAddSums = "ALTER TABLE prefs ADD COLUMN sum INTEGER; "
-                                 "UPDATE prefs SET sum = prefs_sum(key, kind, value);";
-constexpr const char* kBadRows = "sum IS NOT prefs_sum(key, kind, value)";
+using Verdict = StoreSchema::Verdict;
 
 // Only another process holding the file could make us wait; the frame must not stall for long.
 constexpr int kBusyTimeoutMs = 100;
+// At the end of a session nothing else waits: a lock held elsewhere gets a while longer to clear.
+constexpr int kCloseBusyTimeoutMs = 1000;
+// Keys are cut to this many bytes in a log line.
+constexpr std::size_t kShownKeyBytes = 40;
 
 int KindCode(PrefKind kind) { return static_cast<int>(kind); }
 
@@ -61,209 +52,58 @@ std::string FloatText(float value)
     return std::string(buffer, result.ptr);
 }
 
-bool IsDamage(int rc)
+std::string ShownKey(const std::string& key) { return OutsideText::Printable(key, kShownKeyBytes); }
+
+// A lock held elsewhere, a full disk or a failing write can all clear while the game goes on; a
+// read-only or vanished file, or one that turned out damaged, cannot.
+bool CanClear(int rc)
 {
-    int primary = rc & 0xff;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+    switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_NOMEM:
+    case SQLITE_PROTOCOL:
+        return true;
+    default:
+        return false;
+    }
 }
 
-// FNV-1a over the row's fields, each with its type and length: any single changed byte changes it.
-class RowSum {
-public:
-    void Bytes(const void* data, std::size_t size)
-    {
-        auto* bytes = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < size; ++i) {
-            hash ^= bytes[i];
-            hash *= 0x100000001b3ull;
-        }
-    }
-    void Number(std::uint64_t n)
-    {
-        unsigned char le[8];
-        for (int i = 0; i < 8; ++i)
-            le[i] = static_cast<unsigned char>(n >> (8 * i));
-        Bytes(le, sizeof le);
-    }
-    void Field(sqlite3_value* value)
-    {
-        int type = sqlite3_value_type(value);
-        Number(static_cast<std::uint64_t>(type));
-        switch (type) {
-        case SQLITE_INTEGER: Number(static_cast<std::uint64_t>(sqlite3_value_int64(value))); break;
-        case SQLITE_FLOAT: Number(std::bit_cast<std::uint64_t>(sqlite3_value_double(value))); break;
-        case SQLITE_TEXT:
-        case SQLITE_BLOB: {
-            const void* data = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(value))
-                                                   : sqlite3_value_blob(value);
-            auto size = static_cast<std::size_t>(sqlite3_value_bytes(value));
-            Number(size);
-            if (data)
-                Bytes(data, size);
-            break;
-        }
-        default: break;
-        }
-    }
-    std::int64_t result() const { return std::bit_cast<std::int64_t>(hash); }
-
-private:
-    std::uint64_t hash = 0xcbf29ce484222325ull;
-};
-
-void RowSumFunction(sqlite3_context* context, int count, sqlite3_value** values)
-{
-    RowSum sum;
-    for (int i = 0; i < count; ++i)
-        sum.Field(values[i]);
-    sqlite3_result_int64(context, sum.result());
-}
-
-bool RegisterRowSum(sqlite3* db)
-{
-    return sqlite3_create_function_v2(db, "prefs_sum", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                      RowSumFunction, nullptr, nullptr, nullptr) == SQLITE_OK;
-}
-
-// Runs a statement that yields at most one row and hands over its first column.
-int QueryOne(sqlite3* db, const char* sql, std::int64_t* number, std::string* text, bool* found = nullptr)
-{
-    sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-    if (rc != SQLITE_OK)
-        return rc;
-    rc = sqlite3_step(stmt);
-    if (found)
-        *found = rc == SQLITE_ROW;
-    if (rc == SQLITE_ROW) {
-        if (number)
-            *number = sqlite3_column_int64(stmt, 0);
-        if (text)
-            *text = ColumnString(stmt, 0);
-        rc = SQLITE_OK;
-    } else if (rc == SQLITE_DONE) {
-        rc = SQLITE_OK;
-    }
-    sqlite3_finalize(stmt);
-    return rc;
-}
-
-enum class Verdict { Ok, ReadOnly, Corrupt, Unavailable };
-
-Verdict Failed(int rc, sqlite3* db, std::string& reason)
-{
-    reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    return IsDamage(rc) ? Verdict::Corrupt : Verdict::Unavailable;
-}
-
-// Opens the file and decides whether it is a store of ours. Nothing is written before that is known,
-// so a file that is not ours stays byte for byte as it was (closing skips the checkpoint as well).
-Verdict OpenAndCheck(const std::string& path, sqlite3*& out, std::string& reason)
-{
-    bool needsSums = false;
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    out = db;
-    if (rc != SQLITE_OK)
-        return Failed(rc, db, reason);
-    sqlite3_extended_result_codes(db, 1);
-    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
-    if (!RegisterRowSum(db))
-        return Failed(SQLITE_ERROR, db, reason);
-
-    std::int64_t applicationId = 0;
-    std::int64_t objects = 0;
-    if ((rc = QueryOne(db, "PRAGMA application_id", &applicationId, nullptr)) != SQLITE_OK)
-        return Failed(rc, db, reason);
-    if ((rc = QueryOne(db, "SELECT count(*) FROM sqlite_schema", &objects, nullptr)) != SQLITE_OK)
-        return Failed(rc, db, reason);
-
-    bool fresh = objects == 0 && applicationId == 0;
-    if (!fresh) {
-        if (applicationId != kApplicationId) {
-            reason = "not a preference store";
-            return Verdict::Corrupt;
-        }
-        std::string sql;
-        bool found = false;
-        rc = QueryOne(db, "SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'", nullptr, &sql,
-                      &found);
-        if (rc != SQLITE_OK)
-            return Failed(rc, db, reason);
-        if (!found || (sql != kSchema && sql != kSchemaWithoutSums)) {
-            reason = "unexpected schema";
-            return Verdict::Corrupt;
-        }
-        needsSums = sql == kSchemaWithoutSums;
-        // A few pages at most, so the full check costs next to nothing; the quick one misses keys out of
-        // order, after which a key just written may not be found again.
-        std::string check;
-        if ((rc = QueryOne(db, "PRAGMA integrity_check(1)", nullptr, &check)) != SQLITE_OK)
-            return Failed(rc, db, reason);
-        if (check != "ok") {
-            reason = check;
-            return Verdict::Corrupt;
-        }
-    }
-
-    if (sqlite3_db_readonly(db, "main") == 1) {
-        reason = "read-only";
-        return Verdict::ReadOnly;
-    }
-
-    // WAL with synchronous=NORMAL: a commit is a single append to the WAL before the call returns, so
-    // it survives the process dying at any point; only a power loss can take the latest commits, and
-    // Save() covers that.
-    std::string mode;
-    if ((rc = QueryOne(db, "PRAGMA journal_mode = WAL", nullptr, &mode)) != SQLITE_OK)
-        return Failed(rc, db, reason);
-    if ((rc = sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr)) != SQLITE_OK)
-        return Failed(rc, db, reason);
-    std::string setUp;
-    if (fresh)
-        setUp = std::string("BEGIN IMMEDIATE; ") + kSchema + "; PRAGMA application_id = " +
-                std::to_string(kApplicationId) + "; COMMIT;";
-    else if (needsSums)
-        setUp = std::string("BEGIN IMMEDIATE; ") + kAddSums + " COMMIT;";
-    if (!setUp.empty()) {
-        if ((rc = sqlite3_exec(db, setUp.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK) {
-            Verdict verdict = Failed(rc, db, reason);
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-            return verdict;
-        }
-    }
-    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-    return Verdict::Ok;
-}
+std::string Changes(std::size_t n) { return n == 1 ? "1 change" : std::to_string(n) + " changes"; }
 
 const std::string kMemoryPath = ":memory:";
 const std::string kInMemoryNote = "keeping preferences in memory for this session";
 
 } // namespace
 
-PrefsStore::PrefsStore(std::string path) : storePath(std::move(path)) {}
+PrefsStore::PrefsStore(std::string path) : storePath(std::move(path)), shownPath(OutsideText::Printable(storePath)) {}
 
 PrefsStore::~PrefsStore() { Close(); }
 
-std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& path)
+std::unique_ptr<PrefsStore> PrefsStore::Make(const std::string& path, bool named, std::string& refusal)
 {
     std::unique_ptr<PrefsStore> store(new PrefsStore(path));
     if (path == kMemoryPath)
         store->StartInMemory(nullptr);
     else
-        store->OpenFileStore();
+        store->OpenFileStore(named, refusal);
+    if (!refusal.empty())
+        return nullptr;
     return store;
+}
+
+std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& path)
+{
+    std::string refusal;
+    return Make(path, false, refusal);
 }
 
 std::unique_ptr<PrefsStore> PrefsStore::OpenNamed(const std::string& path, std::string& error)
 {
-    // Somebody's mistyped path must not cost them their file: only SQLite files are ever moved aside.
-    if (path != kMemoryPath && StoreFiles::IsForeignFile(path)) {
-        error = path + " is not a preference store (not a SQLite database); left it as it is";
-        return nullptr;
-    }
-    return Open(path);
+    error.clear();
+    return Make(path, true, error);
 }
 
 std::unique_ptr<PrefsStore> PrefsStore::OpenInMemory() { return Open(kMemoryPath); }
@@ -290,13 +130,17 @@ std::string PrefsStore::DefaultPath()
     return (folder / "prefs.sqlite").string();
 }
 
-void PrefsStore::OpenFileStore()
+void PrefsStore::OpenFileStore(bool named, std::string& refusal)
 {
     auto fallBack = [this](const std::string& line, sqlite3* seed = nullptr) {
         StartInMemory(seed);
         Report(false, line);
         if (seed)
             DropDamagedRows();
+    };
+    // Somebody's mistyped path must not cost them their file: another program's file is left as it is.
+    auto refuse = [&](const std::string& what) {
+        refusal = shownPath + " is not a preference store (" + what + "); left it as it is";
     };
 
     std::error_code ec;
@@ -305,70 +149,105 @@ void PrefsStore::OpenFileStore()
         fallBack("Preferences: no store path given; " + kInMemoryNote);
         return;
     }
-    if (!parent.empty() && !fs::is_directory(parent, ec) && !fs::create_directories(parent, ec)) {
-        fallBack("Preferences: cannot create the folder of " + storePath + " (" + ec.message() + "); " +
-                 kInMemoryNote);
-        return;
+    if (!parent.empty() && !fs::is_directory(parent, ec)) {
+        fs::create_directories(parent, ec);
+        // Another process may be making the same folder at the same moment: what counts is that it is there.
+        std::error_code again;
+        if (!fs::is_directory(parent, again)) {
+            fallBack("Preferences: cannot create the folder of " + shownPath + " (" +
+                     OutsideText::Printable(ec ? ec.message() : "it is not a folder") + "); " + kInMemoryNote);
+            return;
+        }
     }
     // SQLite would open a device or a pipe as well, never save to it and leave a journal beside it.
     if (std::string what = StoreFiles::NotRegular(storePath); !what.empty()) {
-        fallBack("Preferences: " + storePath + " is " + what + ", not a regular file; " + kInMemoryNote);
+        fallBack("Preferences: " + shownPath + " is " + what + ", not a regular file; " + kInMemoryNote);
+        return;
+    }
+    if (named && StoreFiles::IsForeignFile(storePath)) {
+        refuse("not a SQLite database");
+        return;
+    }
+    std::string reason;
+    if (named && StoreSchema::Probe(storePath, reason) == Verdict::Foreign) {
+        refuse("another program's SQLite database");
         return;
     }
 
-    std::string reason;
-    sqlite3* handle = nullptr;
-    Verdict verdict = OpenAndCheck(storePath, handle, reason);
-    if (verdict == Verdict::Ok) {
-        db = handle;
-        persistent = Prepare();
-        if (!persistent) {
-            std::string error = sqlite3_errmsg(db);
-            Close();
-            fallBack("Preferences: cannot use " + storePath + " (" + error + "); " + kInMemoryNote);
+    // A file found damaged is moved aside only while it is still the file that was looked at: another
+    // process may have put a fresh store in its place meanwhile.
+    for (int look = 0; look < 3; ++look) {
+        std::string identity = StoreFiles::Identity(storePath);
+        StoreFiles::SideFiles sideFiles = StoreFiles::SideFilesOf(storePath);
+        sqlite3* handle = nullptr;
+        Verdict verdict = StoreSchema::Open(storePath, handle, reason);
+        if (verdict == Verdict::Ok) {
+            db = handle;
+            persistent = Prepare();
+            if (!persistent) {
+                std::string error = Message();
+                CloseDatabase();
+                fallBack("Preferences: cannot use " + shownPath + " (" + error + "); " + kInMemoryNote);
+                return;
+            }
+            sqlite3_busy_timeout(db, kBusyTimeoutMs);
+            Checkpoint(0); // a log left by a session that was killed
+            DropDamagedRows();
             return;
         }
-        DropDamagedRows();
-        return;
-    }
-    if (verdict == Verdict::ReadOnly) {
-        // Keep what is saved readable; the changes of this session cannot reach the file.
-        fallBack("Preferences: " + storePath + " is read-only; changes stay in memory for this session", handle);
+        if (verdict == Verdict::ReadOnly) {
+            // Keep what is saved readable; the changes of this session cannot reach the file.
+            fallBack("Preferences: " + shownPath + " is read-only; changes stay in memory for this session", handle);
+            sqlite3_close_v2(handle);
+            return;
+        }
         sqlite3_close_v2(handle);
-        return;
-    }
-    sqlite3_close_v2(handle);
-    if (verdict == Verdict::Unavailable) {
-        fallBack("Preferences: cannot open " + storePath + " (" + reason + "); " + kInMemoryNote);
-        return;
-    }
+        if (verdict == Verdict::Unavailable) {
+            fallBack("Preferences: cannot open " + shownPath + " (" + reason + "); " + kInMemoryNote);
+            return;
+        }
+        if (verdict == Verdict::Foreign && named) {
+            // Only a log beside an empty-looking file gets this far; reading it made the log's index.
+            StoreFiles::RemoveNewSideFiles(storePath, sideFiles);
+            refuse("another program's SQLite database");
+            return;
+        }
+        if (identity.empty() || StoreFiles::Identity(storePath) != identity)
+            continue;
 
-    std::string aside;
-    std::string error;
-    std::string damaged = "Preferences: " + storePath + " is not a readable store (" + reason + ")";
-    if (!StoreFiles::MoveAside(storePath, aside, error)) {
-        fallBack(damaged + " and could not be moved aside (" + error + "); " + kInMemoryNote);
+        std::string aside;
+        std::string error;
+        std::string damaged = "Preferences: " + shownPath + " is not a readable store (" + reason + ")";
+        if (!StoreFiles::MoveAside(storePath, aside, error)) {
+            fallBack(damaged + " and could not be moved aside (" + OutsideText::Printable(error) + "); " + kInMemoryNote);
+            return;
+        }
+        std::string shownAside = OutsideText::Printable(aside);
+        std::string again;
+        handle = nullptr;
+        if (StoreSchema::Open(storePath, handle, again) == Verdict::Ok) {
+            db = handle;
+            persistent = Prepare();
+        } else {
+            sqlite3_close_v2(handle);
+        }
+        if (persistent) {
+            sqlite3_busy_timeout(db, kBusyTimeoutMs);
+            Checkpoint(0);
+            Report(false, damaged + "; moved it aside as " + shownAside + " and started a fresh store");
+        } else {
+            CloseDatabase();
+            fallBack(damaged + "; moved it aside as " + shownAside + " but could not start a fresh store; " +
+                     kInMemoryNote);
+        }
         return;
     }
-    std::string again;
-    handle = nullptr;
-    if (OpenAndCheck(storePath, handle, again) == Verdict::Ok) {
-        db = handle;
-        persistent = Prepare();
-    } else {
-        sqlite3_close_v2(handle);
-    }
-    if (persistent) {
-        Report(false, damaged + "; moved it aside as " + aside + " and started a fresh store");
-    } else {
-        Close();
-        fallBack(damaged + "; moved it aside as " + aside + " but could not start a fresh store; " + kInMemoryNote);
-    }
+    fallBack("Preferences: " + shownPath + " kept changing while it was opened; " + kInMemoryNote);
 }
 
 bool PrefsStore::StartInMemory(sqlite3* seed)
 {
-    Close();
+    CloseDatabase();
     persistent = false;
     if (sqlite3_open_v2(kMemoryPath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         sqlite3_close_v2(db);
@@ -376,15 +255,15 @@ bool PrefsStore::StartInMemory(sqlite3* seed)
         return false;
     }
     sqlite3_extended_result_codes(db, 1);
-    RegisterRowSum(db);
+    RowSum::Register(db);
 
     // Rows are copied one by one rather than as pages: a page copy would carry the file's header along,
     // and a header that marks the file read-only would make the copy read-only as well.
-    bool copied = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) == SQLITE_OK;
+    bool copied = sqlite3_exec(db, StoreSchema::kTable, nullptr, nullptr, nullptr) == SQLITE_OK;
     if (seed && copied)
         copied = CopyRows(seed, db);
     if (!Prepare()) {
-        Close();
+        CloseDatabase();
         return false;
     }
     return copied || !seed;
@@ -394,12 +273,9 @@ bool PrefsStore::CopyRows(sqlite3* from, sqlite3* to)
 {
     // A store from before checksums gets them now; one with them keeps its own, so that a damaged row
     // is still found in the copy.
-    std::string sql;
-    if (QueryOne(from, "SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'", nullptr, &sql) !=
-        SQLITE_OK)
-        return false;
-    const char* select = sql == kSchemaWithoutSums ? "SELECT key, kind, value, prefs_sum(key, kind, value) FROM prefs"
-                                                   : "SELECT key, kind, value, sum FROM prefs";
+    const char* select = StoreSchema::TableSql(from) == StoreSchema::kTableWithoutSums
+                             ? "SELECT key, kind, value, prefs_sum(key, kind, value) FROM prefs"
+                             : "SELECT key, kind, value, sum FROM prefs";
     sqlite3_stmt* read = nullptr;
     sqlite3_stmt* write = nullptr;
     bool ok = sqlite3_prepare_v2(from, select, -1, &read, nullptr) == SQLITE_OK &&
@@ -443,11 +319,30 @@ void PrefsStore::Finalize()
     }
 }
 
-void PrefsStore::Close()
+void PrefsStore::CloseDatabase()
 {
     Finalize();
     sqlite3_close_v2(db);
     db = nullptr;
+}
+
+bool PrefsStore::Close()
+{
+    if (!db)
+        return false;
+    bool saved = persistent;
+    if (persistent && !pending.empty() && !Flush(kCloseBusyTimeoutMs, "saving")) {
+        if (persistent) // still waiting: what could not get there is gone with the session
+            Report(true, "Preferences: " + Changes(pending.size()) + " did not reach " + shownPath + " (" + lastFailure +
+                             ")");
+        saved = false;
+    }
+    if (persistent && checkpointOwed)
+        Checkpoint(kBusyTimeoutMs);
+    saved = saved && persistent;
+    pending.clear();
+    CloseDatabase();
+    return saved;
 }
 
 void PrefsStore::Report(bool error, const std::string& line)
@@ -459,21 +354,7 @@ void PrefsStore::Report(bool error, const std::string& line)
         Debug::LogWarning(line);
 }
 
-// Key text fit for one log line: control bytes escaped, long keys cut.
-std::string PrefsStore::Printable(const std::string& key)
-{
-    std::string out;
-    for (unsigned char c : key.substr(0, 40)) {
-        if (c < 0x20 || c == 0x7f) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
-            out += escaped;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return key.size() > 40 ? out + "..." : out;
-}
+std::string PrefsStore::Message() const { return OutsideText::Printable(db ? sqlite3_errmsg(db) : "no database"); }
 
 void PrefsStore::DropDamagedRows()
 {
@@ -481,8 +362,8 @@ void PrefsStore::DropDamagedRows()
         return;
     std::vector<std::string> keys;
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, (std::string("SELECT key FROM prefs WHERE ") + kBadRows).c_str(), -1, &stmt, nullptr) !=
-        SQLITE_OK)
+    if (sqlite3_prepare_v2(db, (std::string("SELECT key FROM prefs WHERE ") + StoreSchema::kBadRows).c_str(), -1, &stmt,
+                           nullptr) != SQLITE_OK)
         return;
     while (sqlite3_step(stmt) == SQLITE_ROW)
         keys.push_back(ColumnString(stmt, 0));
@@ -492,30 +373,35 @@ void PrefsStore::DropDamagedRows()
 
     std::string names;
     for (std::size_t i = 0; i < keys.size() && i < 10; ++i)
-        names += (i ? ", \"" : "\"") + Printable(keys[i]) + "\"";
+        names += (i ? ", \"" : "\"") + ShownKey(keys[i]) + "\"";
     if (keys.size() > 10)
         names += " and " + std::to_string(keys.size() - 10) + " more";
     // The file as it was goes aside first, so that nothing is lost for good even if the check is wrong.
     std::string aside;
     std::string error;
-    std::string copied = StoreFiles::CopyAside(storePath, aside, error) ? "copied the file as it was to " + aside
-                                                                        : "could not copy the file aside (" + error + ")";
-    std::string drop = std::string("DELETE FROM prefs WHERE ") + kBadRows;
-    bool dropped = sqlite3_exec(db, drop.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    std::string copied = StoreFiles::CopyAside(storePath, aside, error)
+                             ? "copied the file as it was to " + OutsideText::Printable(aside)
+                             : "could not copy the file aside (" + OutsideText::Printable(error) + ")";
     Report(false, "Preferences: " + std::to_string(keys.size()) + (keys.size() == 1 ? " value" : " values") + " in " +
-                      storePath + " failed the check (" + names + "); " + copied + "; " +
-                      (keys.size() == 1 ? "it reads as missing" : "they read as missing") +
-                      (dropped ? "" : " for this session"));
-    if (!dropped && persistent) {
-        // The file cannot be written now: go on in memory without the damaged rows.
-        sqlite3* file = db;
-        Finalize();
-        db = nullptr;
-        StartInMemory(file);
-        sqlite3_close_v2(file);
-        if (db)
-            sqlite3_exec(db, drop.c_str(), nullptr, nullptr, nullptr);
+                      shownPath + " failed the check (" + names + "); " + copied + "; " +
+                      (keys.size() == 1 ? "it reads as missing" : "they read as missing"));
+    if (persistent) {
+        // Dropped like any other change: one the file cannot take now waits for the next write.
+        for (const std::string& key : keys)
+            pending[key] = Change {true, PrefKind::Int, 0, {}};
+        Flush(kBusyTimeoutMs, "dropping the damaged values from");
+    } else {
+        std::string drop = std::string("DELETE FROM prefs WHERE ") + StoreSchema::kBadRows;
+        sqlite3_exec(db, drop.c_str(), nullptr, nullptr, nullptr);
     }
+}
+
+const PrefsStore::Change* PrefsStore::Waiting(const std::string& key) const
+{
+    if (pending.empty())
+        return nullptr;
+    auto found = pending.find(key);
+    return found == pending.end() ? nullptr : &found->second;
 }
 
 bool PrefsStore::Find(const std::string& key, PrefKind kind)
@@ -533,17 +419,34 @@ bool PrefsStore::Find(const std::string& key, PrefKind kind)
     return false;
 }
 
+int PrefsStore::ClampedInt(const std::string& key, std::int64_t value)
+{
+    constexpr std::int64_t low = std::numeric_limits<int>::min();
+    constexpr std::int64_t high = std::numeric_limits<int>::max();
+    if (value >= low && value <= high)
+        return static_cast<int>(value);
+    int clamped = value < low ? static_cast<int>(low) : static_cast<int>(high);
+    if (clampedKeys.insert(key).second)
+        Report(false, "Preferences: \"" + ShownKey(key) + "\" in " + shownPath + " holds " + std::to_string(value) +
+                          ", more than an int holds; it reads as " + std::to_string(clamped));
+    return clamped;
+}
+
 int PrefsStore::GetInt(const std::string& key, int defaultValue)
 {
+    if (const Change* change = Waiting(key))
+        return change->erase || change->kind != PrefKind::Int ? defaultValue : static_cast<int>(change->number);
     if (!Find(key, PrefKind::Int))
         return defaultValue;
-    int value = static_cast<int>(sqlite3_column_int64(getStmt, 1));
+    std::int64_t value = sqlite3_column_int64(getStmt, 1);
     sqlite3_reset(getStmt);
-    return value;
+    return ClampedInt(key, value);
 }
 
 float PrefsStore::GetFloat(const std::string& key, float defaultValue)
 {
+    if (const Change* change = Waiting(key))
+        return change->erase || change->kind != PrefKind::Float ? defaultValue : FloatFromBits(change->number);
     if (!Find(key, PrefKind::Float))
         return defaultValue;
     float value = FloatFromBits(sqlite3_column_int64(getStmt, 1));
@@ -553,6 +456,8 @@ float PrefsStore::GetFloat(const std::string& key, float defaultValue)
 
 std::string PrefsStore::GetString(const std::string& key, const std::string& defaultValue)
 {
+    if (const Change* change = Waiting(key))
+        return change->erase || change->kind != PrefKind::String ? defaultValue : change->text;
     if (!Find(key, PrefKind::String))
         return defaultValue;
     std::string value = ColumnString(getStmt, 1);
@@ -562,6 +467,8 @@ std::string PrefsStore::GetString(const std::string& key, const std::string& def
 
 bool PrefsStore::HasKey(const std::string& key)
 {
+    if (const Change* change = Waiting(key))
+        return !change->erase;
     if (!hasStmt)
         return false;
     sqlite3_bind_text64(hasStmt, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
@@ -572,59 +479,126 @@ bool PrefsStore::HasKey(const std::string& key)
     return rc == SQLITE_ROW;
 }
 
-void PrefsStore::SetInt(const std::string& key, int value) { Write(WriteOp::Set, key, PrefKind::Int, value, nullptr); }
+void PrefsStore::SetInt(const std::string& key, int value) { Write(key, Change {false, PrefKind::Int, value, {}}); }
 
 void PrefsStore::SetFloat(const std::string& key, float value)
 {
-    Write(WriteOp::Set, key, PrefKind::Float, std::bit_cast<std::uint32_t>(value), nullptr);
+    Write(key, Change {false, PrefKind::Float, std::bit_cast<std::uint32_t>(value), {}});
 }
 
 void PrefsStore::SetString(const std::string& key, const std::string& value)
 {
-    Write(WriteOp::Set, key, PrefKind::String, 0, &value);
+    Write(key, Change {false, PrefKind::String, 0, value});
 }
 
-void PrefsStore::DeleteKey(const std::string& key) { Write(WriteOp::Delete, key, PrefKind::Int, 0, nullptr); }
+void PrefsStore::DeleteKey(const std::string& key) { Write(key, Change {true, PrefKind::Int, 0, {}}); }
 
-int PrefsStore::RunWrite(WriteOp op, const std::string& key, PrefKind kind, std::int64_t number,
-                         const std::string* text)
+int PrefsStore::RunWrite(const std::string& key, const Change& change)
 {
-    sqlite3_stmt* stmt = op == WriteOp::Set ? setStmt : deleteStmt;
+    sqlite3_stmt* stmt = change.erase ? deleteStmt : setStmt;
     if (!stmt)
         return SQLITE_MISUSE;
     sqlite3_bind_text64(stmt, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
-    if (op == WriteOp::Set) {
-        sqlite3_bind_int(stmt, 2, KindCode(kind));
-        if (text)
-            sqlite3_bind_text64(stmt, 3, text->data(), text->size(), SQLITE_STATIC, SQLITE_UTF8);
+    if (!change.erase) {
+        sqlite3_bind_int(stmt, 2, KindCode(change.kind));
+        if (change.kind == PrefKind::String)
+            sqlite3_bind_text64(stmt, 3, change.text.data(), change.text.size(), SQLITE_STATIC, SQLITE_UTF8);
         else
-            sqlite3_bind_int64(stmt, 3, number);
+            sqlite3_bind_int64(stmt, 3, change.number);
     }
     int rc = sqlite3_step(stmt);
     sqlite3_reset(stmt);
-    return rc;
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-void PrefsStore::Write(WriteOp op, const std::string& key, PrefKind kind, std::int64_t number, const std::string* text)
+void PrefsStore::Write(const std::string& key, Change change)
 {
     if (!db)
         return;
-    int rc = RunWrite(op, key, kind, number, text);
-    if (rc == SQLITE_DONE)
+    if (!persistent) {
+        if (RunWrite(key, change) != SQLITE_OK)
+            Report(true, "Preferences: writing \"" + ShownKey(key) + "\" failed (" + Message() + ")");
         return;
-    std::string line = "Preferences: writing \"" + Printable(key) + "\" to " + storePath + " failed (" + sqlite3_errmsg(db) + ")";
-    if (persistent) {
-        // Carry on in memory with everything stored so far: the game stays consistent for the rest of
-        // the session, the file keeps its last good state, and a full disk is not reported every frame.
-        sqlite3* file = db;
-        Finalize();
-        db = nullptr;
-        bool copied = StartInMemory(file);
-        sqlite3_close_v2(file);
-        RunWrite(op, key, kind, number, text);
-        line += copied ? "; " + kInMemoryNote : "; the saved values could not be kept; " + kInMemoryNote;
     }
-    Report(true, line);
+    pending[key] = std::move(change);
+    // While the file is out of reach, the next writes try it once without waiting: the lock or the
+    // disk may have cleared, and a frame must not wait for it each time.
+    Flush(stalled ? 0 : kBusyTimeoutMs, "writing \"" + ShownKey(key) + "\" to");
+}
+
+int PrefsStore::CommitPending()
+{
+    if (pending.size() == 1)
+        return RunWrite(pending.begin()->first, pending.begin()->second);
+    int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    for (auto it = pending.begin(); rc == SQLITE_OK && it != pending.end(); ++it)
+        rc = RunWrite(it->first, it->second);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    return rc;
+}
+
+bool PrefsStore::Flush(int busyTimeoutMs, const std::string& what)
+{
+    if (pending.empty())
+        return true;
+    sqlite3_busy_timeout(db, busyTimeoutMs);
+    int rc = CommitPending();
+    lastFailure = rc == SQLITE_OK ? std::string() : Message();
+    if (!sqlite3_get_autocommit(db))
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+
+    if (rc == SQLITE_OK) {
+        std::size_t kept = pending.size();
+        pending.clear();
+        if (stalled) {
+            stalled = false;
+            Report(false, "Preferences: saving to " + shownPath + " again; the " + Changes(kept) +
+                              " kept meanwhile reached the file");
+        }
+        // The file's own directory entry is not synced by SQLite; once per store is enough.
+        if (!directorySynced)
+            directorySynced = StoreFiles::SyncDirectoryOf(storePath);
+        Checkpoint(0);
+        return true;
+    }
+    std::string line = "Preferences: " + what + " " + shownPath + " failed (" + lastFailure + ")";
+    if (CanClear(rc)) {
+        if (!stalled)
+            Report(true, line + "; keeping the changes and trying again with the next write");
+        stalled = true;
+        return false;
+    }
+    KeepInMemory(line);
+    return false;
+}
+
+void PrefsStore::KeepInMemory(const std::string& line)
+{
+    // Carry on in memory with everything stored so far and every change waiting: the game stays
+    // consistent for the rest of the session, and the file keeps its last good state.
+    sqlite3* file = db;
+    Finalize();
+    db = nullptr;
+    bool copied = StartInMemory(file);
+    sqlite3_close_v2(file);
+    for (const auto& [key, change] : pending)
+        RunWrite(key, change);
+    pending.clear();
+    stalled = false;
+    checkpointOwed = false;
+    Report(true, line + (copied ? "; " : "; the saved values could not be kept; ") + kInMemoryNote);
+}
+
+void PrefsStore::Checkpoint(int busyTimeoutMs)
+{
+    // An empty log holds nothing a flipped bit could silently take back: SQLite ends a log at the
+    // first frame that fails its checksum and would drop every commit after it without a word.
+    // A reader elsewhere can keep the log from being emptied; the next write, Save or Close tries again.
+    sqlite3_busy_timeout(db, busyTimeoutMs);
+    checkpointOwed = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) != SQLITE_OK;
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
 }
 
 void PrefsStore::ReadFailed(int rc)
@@ -632,27 +606,21 @@ void PrefsStore::ReadFailed(int rc)
     if (readErrorLogged)
         return;
     readErrorLogged = true;
-    Report(true, "Preferences: reading " + storePath + " failed (" + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)) +
-                    "); missing values read as their defaults");
+    Report(true, "Preferences: reading " + shownPath + " failed (" +
+                     (db ? Message() : OutsideText::Printable(sqlite3_errstr(rc))) +
+                     "); missing values read as their defaults");
 }
 
 bool PrefsStore::Save()
 {
     if (!db || !persistent)
         return false;
-    // Every commit is already in the WAL. With synchronous=NORMAL a checkpoint fsyncs the WAL first,
-    // copies it into the database file and fsyncs that, so once it returns all writes so far are on
-    // stable storage. FULL (unlike PASSIVE) waits out a writer instead of stopping early; it needs no
-    // more than that, as nothing else reads the file.
-    int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
-    if (rc != SQLITE_OK) {
-        Report(true, "Preferences: saving " + storePath + " failed (" + sqlite3_errmsg(db) + ")");
-        return false;
-    }
-    // The file's own directory entry is not fsynced by SQLite; once per store is enough.
-    if (!directorySynced)
-        directorySynced = StoreFiles::SyncDirectoryOf(storePath);
-    return true;
+    // Each commit is already on stable storage (synchronous=FULL); what is left is any change still
+    // waiting for the file, and the log to be emptied.
+    bool saved = Flush(kBusyTimeoutMs, "saving");
+    if (persistent && checkpointOwed)
+        Checkpoint(kBusyTimeoutMs);
+    return saved && persistent;
 }
 
 std::vector<PrefEntry> PrefsStore::Dump()
@@ -660,9 +628,28 @@ std::vector<PrefEntry> PrefsStore::Dump()
     std::vector<PrefEntry> entries;
     if (!dumpStmt)
         return entries;
+    auto waiting = pending.begin();
+    auto addWaiting = [&](const std::string* upTo) {
+        // Waiting changes of keys before upTo (all when null), in key order, as the rows are.
+        for (; waiting != pending.end() && (!upTo || waiting->first < *upTo); ++waiting) {
+            const Change& change = waiting->second;
+            if (change.erase)
+                continue;
+            PrefEntry entry {waiting->first, change.kind, {}};
+            switch (change.kind) {
+            case PrefKind::Int: entry.text = std::to_string(change.number); break;
+            case PrefKind::Float: entry.text = FloatText(FloatFromBits(change.number)); break;
+            case PrefKind::String: entry.text = change.text; break;
+            }
+            entries.push_back(std::move(entry));
+        }
+    };
     int rc;
     while ((rc = sqlite3_step(dumpStmt)) == SQLITE_ROW) {
         PrefEntry entry {ColumnString(dumpStmt, 0), PrefKind::Int, {}};
+        addWaiting(&entry.key);
+        if (waiting != pending.end() && waiting->first == entry.key)
+            continue; // the waiting change replaces the row
         int code = sqlite3_column_int(dumpStmt, 1);
         if (code < KindCode(PrefKind::Int) || code > KindCode(PrefKind::String))
             continue;
@@ -670,7 +657,7 @@ std::vector<PrefEntry> PrefsStore::Dump()
         if (sqlite3_column_type(dumpStmt, 2) != ColumnTypeOf(entry.kind))
             continue;
         switch (entry.kind) {
-        case PrefKind::Int: entry.text = std::to_string(static_cast<int>(sqlite3_column_int64(dumpStmt, 2))); break;
+        case PrefKind::Int: entry.text = std::to_string(ClampedInt(entry.key, sqlite3_column_int64(dumpStmt, 2))); break;
         case PrefKind::Float: entry.text = FloatText(FloatFromBits(sqlite3_column_int64(dumpStmt, 2))); break;
         case PrefKind::String: entry.text = ColumnString(dumpStmt, 2); break;
         }
@@ -679,6 +666,7 @@ std::vector<PrefEntry> PrefsStore::Dump()
     if (rc != SQLITE_DONE)
         ReadFailed(rc);
     sqlite3_reset(dumpStmt);
+    addWaiting(nullptr);
     return entries;
 }
 

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <system_error>
 #include <vector>
 
 #include <fcntl.h>
@@ -16,6 +15,8 @@ namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr char kHeader[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
 
 bool EmptyFile(const std::string& path)
 {
@@ -64,14 +65,64 @@ std::string FreeAsideName(const std::string& path)
     return {};
 }
 
-bool CopyNoReplace(const std::string& from, const std::string& to, std::string& error)
+bool WriteAll(int fd, const char* data, std::size_t size)
 {
-    std::error_code ec;
-    if (!fs::copy_file(from, to, fs::copy_options::none, ec)) {
-        error = ec.message();
-        return false;
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
     }
     return true;
+}
+
+// Copies `from` under a passing name beside it, syncs the copy and only then names it `to` (never
+// replacing a file); on any failure the partial copy is removed.
+bool CopyWhole(const std::string& from, const std::string& to, std::string& error)
+{
+    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (in < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    std::string passing = from + ".copying-XXXXXX";
+    int out = ::mkostemp(passing.data(), O_CLOEXEC);
+    if (out < 0) {
+        error = std::strerror(errno);
+        ::close(in);
+        return false;
+    }
+    std::vector<char> buffer(1 << 16);
+    bool ok = true;
+    for (;;) {
+        ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 || (n > 0 && !WriteAll(out, buffer.data(), static_cast<std::size_t>(n)))) {
+            ok = false;
+            break;
+        }
+        if (n == 0)
+            break;
+    }
+    ok = ok && ::fsync(out) == 0;
+    if (!ok)
+        error = std::strerror(errno);
+    ok = ::close(out) == 0 && ok;
+    ::close(in);
+    if (ok && !MoveNoReplace(passing, to)) {
+        error = std::strerror(errno);
+        ok = false;
+    }
+    if (!ok)
+        ::unlink(passing.c_str());
+    return ok;
 }
 
 } // namespace
@@ -80,6 +131,14 @@ bool StoreFiles::Exists(const std::string& path)
 {
     struct stat info;
     return ::lstat(path.c_str(), &info) == 0;
+}
+
+std::string StoreFiles::Identity(const std::string& path)
+{
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0)
+        return {};
+    return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
 }
 
 std::string StoreFiles::NotRegular(const std::string& path)
@@ -100,7 +159,6 @@ std::string StoreFiles::NotRegular(const std::string& path)
 
 bool StoreFiles::IsForeignFile(const std::string& path)
 {
-    static constexpr char kHeader[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return false;
@@ -113,6 +171,19 @@ bool StoreFiles::IsForeignFile(const std::string& path)
     }
     ::close(fd);
     return foreign;
+}
+
+bool StoreFiles::ReadHeader(const std::string& path, unsigned char (&header)[kHeaderSize])
+{
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    struct stat info;
+    bool read = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+                ::pread(fd, header, kHeaderSize, 0) == static_cast<ssize_t>(kHeaderSize) &&
+                std::memcmp(header, kHeader, sizeof kHeader) == 0;
+    ::close(fd);
+    return read;
 }
 
 // The side files that carry data go with the damaged file under the new name, so that it can still be
@@ -162,14 +233,30 @@ bool StoreFiles::CopyAside(const std::string& path, std::string& aside, std::str
         error = "no free name";
         return false;
     }
-    if (!CopyNoReplace(path, aside, error))
-        return false;
     std::string wal = path + "-wal";
-    if (Exists(wal) && !EmptyFile(wal) && !CopyNoReplace(wal, aside + "-wal", error)) {
-        ::unlink(aside.c_str());
+    bool withWal = Exists(wal) && !EmptyFile(wal);
+    if (withWal && !CopyWhole(wal, aside + "-wal", error))
+        return false;
+    if (!CopyWhole(path, aside, error)) {
+        if (withWal)
+            ::unlink((aside + "-wal").c_str());
         return false;
     }
+    SyncDirectoryOf(aside);
     return true;
+}
+
+StoreFiles::SideFiles StoreFiles::SideFilesOf(const std::string& path)
+{
+    return {Exists(path + "-wal"), Exists(path + "-shm")};
+}
+
+void StoreFiles::RemoveNewSideFiles(const std::string& path, const SideFiles& before)
+{
+    if (!before.wal && EmptyFile(path + "-wal"))
+        ::unlink((path + "-wal").c_str());
+    if (!before.shm)
+        ::unlink((path + "-shm").c_str());
 }
 
 bool StoreFiles::SyncDirectoryOf(const std::string& path)

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <map>
 
 #include <unistd.h>
 
@@ -19,6 +21,9 @@ namespace fs = std::filesystem;
 using testing::ReadBytes;
 using testing::TempDir;
 using testing::WriteBytes;
+
+// The last line logged, empty when there is none.
+std::string LastLine(const LogCapture& log) { return log.lines().empty() ? std::string() : log.lines().back(); }
 
 std::vector<std::string> AsideFiles(const TempDir& dir)
 {
@@ -202,6 +207,88 @@ TEST(PrefsStoreChecksum, AStoreWrittenWithoutChecksumsKeepsEveryValueAndGainsThe
     EXPECT_EQ(log.lines().size(), 1u);
 }
 
+TEST(PrefsStoreChecksum, AStoredIntegerPastTheRangeOfAnIntReadsAsTheNearestEndWithOneLine)
+{
+    // Only a store from before checksums, or another tool, can hold such a value: the game writes ints.
+    struct Case {
+        const char* key;
+        long long stored;
+        int reads;
+    };
+    const Case cases[] = {
+        {"Coins", 1LL << 40, 2147483647},
+        {"Debt", -(1LL << 40), -2147483647 - 1},
+        {"JustPast", 2147483648LL, 2147483647},
+        {"JustBelow", -2147483649LL, -2147483647 - 1},
+        {"Largest", 2147483647LL, 2147483647},
+        {"Smallest", -2147483648LL, -2147483647 - 1},
+    };
+    TempDir dir;
+    std::string path = dir.File("prefs.sqlite");
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        std::string sql =
+            "PRAGMA journal_mode = WAL; PRAGMA application_id = 1145588816;"
+            "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value NOT NULL) WITHOUT ROWID;";
+        for (const Case& c : cases)
+            sql += "INSERT INTO prefs VALUES('" + std::string(c.key) + "', 0, " + std::to_string(c.stored) + ");";
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    }
+    LogCapture log;
+    auto store = PrefsStore::Open(path);
+    ASSERT_TRUE(log.lines().empty()) << log.lines().front();
+    std::size_t outside = 0;
+    for (const Case& c : cases) {
+        for (int read = 0; read < 2; ++read)
+            EXPECT_EQ(store->GetInt(c.key), c.reads) << c.key;
+        bool past = c.stored != c.reads;
+        outside += past;
+        EXPECT_EQ(log.lines().size(), outside) << c.key;
+        if (past) {
+            EXPECT_TRUE(log.Contains(std::string("\"") + c.key + "\"")) << LastLine(log);
+            EXPECT_TRUE(log.Contains(std::to_string(c.stored))) << LastLine(log);
+        }
+    }
+    for (const PrefEntry& entry : store->Dump()) {
+        auto c = std::find_if(std::begin(cases), std::end(cases), [&](const Case& c) { return entry.key == c.key; });
+        ASSERT_NE(c, std::end(cases)) << entry.key;
+        EXPECT_EQ(entry.text, std::to_string(c->reads)) << entry.key;
+    }
+    EXPECT_EQ(log.lines().size(), outside);
+
+    // The dump says so as well when it is the first to meet the value.
+    store.reset();
+    log.Clear();
+    PrefsStore::Open(path)->Dump();
+    EXPECT_EQ(log.lines().size(), outside);
+}
+
+TEST(PrefsStoreChecksum, TheLineNamingADamagedKeyKeepsItsControlBytesEscaped)
+{
+    TempDir dir;
+    std::string path = dir.File("prefs.sqlite");
+    const std::string key = "Bell\x07" "Esc\x1b[2J C1\xc2\x85 Broken\xff Back\\x07";
+    PrefsStore::Open(path)->SetString(key, "FlipThisMarker");
+    std::string bytes = ReadBytes(path);
+    std::size_t at = bytes.find("FlipThisMarker");
+    ASSERT_NE(at, std::string::npos);
+    bytes[at] ^= 0x01;
+    WriteBytes(path, bytes);
+
+    LogCapture log;
+    auto store = PrefsStore::Open(path);
+    EXPECT_FALSE(store->HasKey(key));
+    ASSERT_EQ(log.lines().size(), 1u);
+    const std::string& line = log.lines()[0];
+    // A backslash of the key's own is doubled, so it never reads as an escape.
+    EXPECT_NE(line.find("Bell\\x07Esc\\x1b[2J C1\\u0085 Broken\\xff Back\\\\x07"), std::string::npos) << line;
+    for (unsigned char c : line)
+        EXPECT_TRUE(c >= 0x20 && c != 0x7f && c != 0xff) << int(c);
+    EXPECT_EQ(line.find("\xc2\x85"), std::string::npos);
+}
+
 TEST(PrefsStoreFiles, OnlyRegularFilesAreOpenedAsStores)
 {
     TempDir dir;
@@ -223,70 +310,108 @@ TEST(PrefsStoreFiles, OnlyRegularFilesAreOpenedAsStores)
         EXPECT_FALSE(fs::exists(dir.File(side))) << side;
 }
 
-TEST(PrefsStoreFiles, ANamedFileThatIsNoDatabaseIsRefusedAndLeftAsItIs)
+void Sql(const std::string& path, const char* sql, bool keepWal = false)
 {
-    TempDir dir;
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    if (keepWal)
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+// Every file in the folder with its bytes.
+std::map<std::string, std::string> Contents(const std::string& folder)
+{
+    std::map<std::string, std::string> contents;
+    for (auto& entry : fs::directory_iterator(folder))
+        contents[entry.path().filename().string()] = ReadBytes(entry.path().string());
+    return contents;
+}
+
+TEST(PrefsStoreFiles, ANamedFileThatIsNotOurStoreIsRefusedAndLeftAsItIs)
+{
+    enum Outcome { Refused, Opened, MovedAside };
     struct Case {
         const char* name;
-        std::string bytes;
-        bool refused;
+        std::function<void(const std::string&)> make;
+        Outcome outcome;
+        const char* why = "";
     };
+    auto bytes = [](std::string content) { return [content](const std::string& path) { WriteBytes(path, content); }; };
     const Case cases[] = {
-        {"a settings file", "{\"ads\": {\"sdkKey\": \"k\"}}\n", true},
-        {"a few bytes", "SQLite", true},
-        {"an empty file", "", false},
-        {"a damaged store", std::string("SQLite format 3\0", 16) + std::string(2000, 'x'), false},
+        {"a settings file", bytes("{\"ads\": {\"sdkKey\": \"k\"}}\n"), Refused, "not a SQLite database"},
+        {"a few bytes", bytes("SQLite"), Refused, "not a SQLite database"},
+        {"another program's marked database",
+         [](const std::string& path) { Sql(path, "PRAGMA application_id = 7; CREATE TABLE scores(a); INSERT INTO scores VALUES(1);"); },
+         Refused, "another program's"},
+        {"an unmarked database with others' tables",
+         [](const std::string& path) { Sql(path, "CREATE TABLE scores(a); INSERT INTO scores VALUES(1);"); }, Refused,
+         "another program's"},
+        {"another program's database in WAL mode",
+         [](const std::string& path) { Sql(path, "PRAGMA journal_mode = WAL; CREATE TABLE scores(a);"); }, Refused,
+         "another program's"},
+        {"another program's database with its log beside it",
+         [](const std::string& path) {
+             Sql(path, "PRAGMA journal_mode = WAL; CREATE TABLE scores(a); INSERT INTO scores VALUES(2);", true);
+         },
+         Refused, "another program's"},
+        {"an empty file", bytes(""), Opened},
+        {"an empty database", [](const std::string& path) { Sql(path, "PRAGMA user_version = 3;"); }, Opened},
+        {"a damaged store", bytes(std::string("SQLite format 3\0", 16) + std::string(2000, 'x')), MovedAside},
+        {"one of ours whose mark changed",
+         [](const std::string& path) {
+             PrefsStore::Open(path)->SetInt("Coins", 5);
+             Sql(path, "PRAGMA application_id = 1145588817;");
+         },
+         MovedAside},
     };
     for (const Case& c : cases) {
-        std::string path = dir.File(std::string(c.name) + ".sqlite");
-        WriteBytes(path, c.bytes);
+        TempDir dir;
+        std::string path = dir.File("prefs.sqlite");
+        c.make(path);
+        auto before = Contents(dir.path());
         std::string error;
         LogCapture log;
         auto store = PrefsStore::OpenNamed(path, error);
-        EXPECT_EQ(store == nullptr, c.refused) << c.name;
-        if (c.refused) {
-            EXPECT_NE(error.find("not a SQLite database"), std::string::npos) << error;
-            EXPECT_EQ(ReadBytes(path), c.bytes) << c.name;
-            EXPECT_TRUE(log.lines().empty()) << c.name;
-            EXPECT_FALSE(fs::exists(path + "-wal")) << c.name;
-        } else {
-            EXPECT_TRUE(store->isPersistent()) << c.name;
-            EXPECT_TRUE(store->Save()) << c.name;
+        ASSERT_EQ(store == nullptr, c.outcome == Refused) << c.name << ": " << error;
+        if (c.outcome == Refused) {
+            EXPECT_NE(error.find(c.why), std::string::npos) << error;
+            EXPECT_NE(error.find("left it as it is"), std::string::npos) << error;
+            auto after = Contents(dir.path());
+            EXPECT_EQ(after.size(), before.size()) << c.name << ": " << after.size() << " files, were " << before.size();
+            // The log's index is shared memory that every reader of the log writes in; the rest stays.
+            for (const auto& [file, content] : before)
+                EXPECT_TRUE(after.count(file) && (after[file] == content || file == "prefs.sqlite-shm"))
+                    << c.name << ": " << file << " changed";
+            EXPECT_TRUE(log.lines().empty()) << c.name << ": " << log.lines().front();
+            continue;
         }
+        EXPECT_TRUE(store->isPersistent()) << c.name;
+        EXPECT_TRUE(store->Save()) << c.name;
+        EXPECT_EQ(AsideFiles(dir).size(), c.outcome == MovedAside ? 1u : 0u) << c.name;
+        EXPECT_EQ(log.lines().size(), c.outcome == MovedAside ? 1u : 0u) << c.name;
     }
+    TempDir dir;
     std::string error;
     EXPECT_NE(PrefsStore::OpenNamed(dir.File("missing.sqlite"), error), nullptr) << error;
 }
 
-} // namespace
-} // namespace engine
-
-namespace engine {
-namespace {
-
-TEST(PrefsStoreFiles, AFileMarkedReadOnlyInItsHeaderStillTakesTheSessionsWritesInMemory)
+TEST(PrefsStoreFiles, AnotherProgramsDatabaseAtTheDefaultPathIsMovedAside)
 {
-    // A write version past 2 in the header: SQLite reads the file but will not write it.
+    // Only the game writes there, so whatever else is found there goes aside for a fresh store.
     TempDir dir;
-    std::string path = MakeStore(dir);
-    std::string bytes = ReadBytes(path);
-    bytes[18] = 66;
-    WriteBytes(path, bytes);
-
+    std::string path = dir.File("prefs.sqlite");
+    Sql(path, "PRAGMA application_id = 7; CREATE TABLE scores(a);");
+    std::string original = ReadBytes(path);
     LogCapture log;
     auto store = PrefsStore::Open(path);
-    EXPECT_FALSE(store->isPersistent());
+    EXPECT_TRUE(store->isPersistent());
+    ASSERT_EQ(AsideFiles(dir).size(), 1u);
+    EXPECT_EQ(ReadBytes(AsideFiles(dir)[0]), original);
     EXPECT_EQ(log.lines().size(), 1u);
-    EXPECT_EQ(IntactKeys(*store, "opening").size(), std::size(kSaved));
-    store->SetInt("Coins", 5);
-    store->SetString("AdType", "SkipLevel");
-    store->DeleteKey("LevelNo");
-    EXPECT_EQ(store->GetInt("Coins"), 5);
-    EXPECT_EQ(store->GetString("AdType"), "SkipLevel");
-    EXPECT_FALSE(store->HasKey("LevelNo"));
-    EXPECT_EQ(log.lines().size(), 1u) << log.lines().back();
-    store.reset();
-    EXPECT_EQ(ReadBytes(path), bytes);
 }
 
 } // namespace

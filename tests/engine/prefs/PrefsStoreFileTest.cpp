@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -213,6 +214,23 @@ std::string Garbage(std::size_t size)
     return bytes;
 }
 
+// A store of ours with one byte of its database header set to `value`.
+std::function<void(const std::string&)> HeaderByte(std::size_t offset, unsigned char value)
+{
+    return [offset, value](const std::string& path) {
+        {
+            auto store = PrefsStore::Open(path);
+            store->SetInt("Coins", 120);
+            store->SetString("AdType", "SkipLevel");
+        }
+        std::string bytes = ReadBytes(path);
+        ASSERT_GT(bytes.size(), offset);
+        ASSERT_NE(bytes[offset], static_cast<char>(value));
+        bytes[offset] = static_cast<char>(value);
+        WriteBytes(path, bytes);
+    };
+}
+
 const DamageCase kDamageCases[] = {
     {"Garbage", [](const std::string& path) { WriteBytes(path, Garbage(10000)); }},
     {"ShortGarbage", [](const std::string& path) { WriteBytes(path, "not a store"); }},
@@ -250,6 +268,16 @@ const DamageCase kDamageCases[] = {
          bytes[at] = 'Z';
          WriteBytes(path, bytes);
      }},
+    // SQLite would read the file but never write it, or not read it at all, for good.
+    {"HeaderWriteVersion3", HeaderByte(18, 3)},
+    {"HeaderWriteVersion0", HeaderByte(18, 0)},
+    {"HeaderReadVersion3", HeaderByte(19, 3)},
+    {"HeaderReadVersion0", HeaderByte(19, 0)},
+    {"HeaderSchemaFormat5", HeaderByte(47, 5)},
+    {"HeaderSchemaFormatHigh", HeaderByte(44, 1)},
+    {"HeaderApplicationIdChanged", HeaderByte(71, 0x51)},
+    // SQLite's own account of this holds a line break.
+    {"HeaderIncrementalVacuumWithoutRoot", HeaderByte(67, 1)},
 };
 
 class PrefsStoreDamage : public ::testing::TestWithParam<DamageCase> {};
@@ -273,6 +301,7 @@ TEST_P(PrefsStoreDamage, IsMovedAsideAndAFreshStoreStarts)
     EXPECT_EQ(ReadBytes(aside[0]), original);
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_TRUE(log.Contains(aside[0])) << log.lines()[0];
+    EXPECT_EQ(log.lines()[0].find('\n'), std::string::npos) << log.lines()[0];
 
     EXPECT_TRUE(store->Dump().empty());
     store->SetInt("Coins", 7);
@@ -372,39 +401,47 @@ TEST(PrefsStoreFile, ReadOnlyFileKeepsItsValuesReadableInMemory)
     EXPECT_TRUE(FilesStartingWith(dir.path(), "prefs.sqlite.corrupt-").empty());
 }
 
-TEST(PrefsStoreFile, FailedWriteCarriesOnInMemoryWithOneLogLine)
+TEST(PrefsStoreFile, ACopyAsideThatFailsPartWayLeavesNothingBehind)
 {
+    // A damaged value makes the store copy the file aside; a file size limit in a child process
+    // plays a disk that fills up half way through that copy.
     TempDir dir;
     std::string path = dir.File("prefs.sqlite");
-    auto store = PrefsStore::Open(path);
-    store->SetInt("Coins", 50);
-    store->SetString("AdType", "SkipLevel");
+    {
+        auto store = PrefsStore::Open(path);
+        for (int i = 0; i < 100; ++i)
+            store->SetString("Filler" + std::to_string(i), std::string(1000, 'f'));
+        store->SetString("AdType", "SkipLevelMarker");
+    }
+    std::string bytes = ReadBytes(path);
+    ASSERT_GT(bytes.size(), 80000u);
+    std::size_t at = bytes.find("SkipLevelMarker");
+    ASSERT_NE(at, std::string::npos);
+    bytes[at] ^= 0x01;
+    WriteBytes(path, bytes);
 
-    // Another connection holding the write lock makes every write of ours fail.
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-
-    LogCapture log;
-    store->SetInt("Coins", 40);
-    store->SetInt("Cha3", 1);
-    store->DeleteKey("AdType");
-    EXPECT_EQ(log.lines().size(), 1u);
-    EXPECT_TRUE(log.Contains("Coins"));
-    EXPECT_FALSE(store->isPersistent());
-    EXPECT_EQ(store->GetInt("Coins"), 40);
-    EXPECT_EQ(store->GetInt("Cha3"), 1);
-    EXPECT_FALSE(store->HasKey("AdType"));
-    store->Save();
-    EXPECT_EQ(log.lines().size(), 1u);
-
-    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
-    store.reset();
-    auto reopened = PrefsStore::Open(path); // the file keeps its last good state
-    EXPECT_EQ(reopened->GetInt("Coins"), 50);
-    EXPECT_EQ(reopened->GetString("AdType"), "SkipLevel");
-    EXPECT_FALSE(reopened->HasKey("Cha3"));
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Debug::SetConsoleEnabled(false);
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit {};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 40000; // room for the log's index and a small commit, not for a whole copy
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        LogCapture log;
+        auto store = PrefsStore::Open(path);
+        bool said = log.Contains("could not copy the file aside");
+        ::_exit(!said ? 1 : store->HasKey("AdType") ? 2 : store->GetString("Filler7") != std::string(1000, 'f') ? 3 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no line about the copy, 2: the damaged value reads, 3: another is lost";
+    for (auto& entry : fs::directory_iterator(dir.path())) {
+        std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "prefs.sqlite" || name == "prefs.sqlite-wal" || name == "prefs.sqlite-shm") << name;
+    }
 }
 
 } // namespace
