@@ -1,5 +1,6 @@
 #include "app/PrefsCommand.h"
 
+#include "engine/core/OutsideText.h"
 #include "engine/prefs/PrefsStore.h"
 
 #include <cerrno>
@@ -33,62 +34,22 @@ std::string Hex(unsigned char c)
     return buffer;
 }
 
-// Length of the well-formed UTF-8 sequence at text[i], 0 when there is none.
-std::size_t Utf8Length(const std::string& text, std::size_t i)
-{
-    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    unsigned char c = byte(i);
-    std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 0;
-    if (n == 0 || i + n > text.size())
-        return 0;
-    std::uint32_t code = n == 1 ? c : c & (0x7f >> n);
-    for (std::size_t k = 1; k < n; ++k) {
-        if ((byte(i + k) & 0xc0) != 0x80)
-            return 0;
-        code = (code << 6) | (byte(i + k) & 0x3f);
-    }
-    static constexpr std::uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < kSmallest[n] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
-        return 0;
-    return n;
-}
-
-bool IsUtf8(const std::string& text)
-{
-    for (std::size_t i = 0; i < text.size();) {
-        std::size_t n = Utf8Length(text, i);
-        if (n == 0)
-            return false;
-        i += n;
-    }
-    return true;
-}
-
 // The plain dump: one entry a line, so control bytes (and the backslash that escapes them) are written
 // as escapes and never reach the terminal raw.
-std::string Escaped(const std::string& text)
-{
-    std::string out;
-    for (unsigned char c : text) {
-        switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20 || c == 0x7f)
-                out += "\\x" + Hex(c);
-            else
-                out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
+std::string Escaped(const std::string& text) { return engine::OutsideText::Printable(text); }
 
+// Valid UTF-8 only. C1 controls (U+0080..U+009F), which some terminals obey, come as \u escapes too.
 std::string JsonString(const std::string& text)
 {
     std::string out = "\"";
-    for (unsigned char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+        if (c == 0xc2 && next >= 0x80 && next <= 0x9f) {
+            out += "\\u00" + Hex(next);
+            ++i;
+            continue;
+        }
         switch (c) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;
@@ -119,7 +80,7 @@ std::string HexBytes(const std::string& text)
 // and value comes back byte for byte.
 std::string JsonField(const char* name, const std::string& text)
 {
-    if (IsUtf8(text))
+    if (engine::OutsideText::IsUtf8(text))
         return std::string("\"") + name + "\":" + JsonString(text);
     return std::string("\"") + name + "_hex\":\"" + HexBytes(text) + "\"";
 }
@@ -153,12 +114,14 @@ std::string Why(const engine::PrefsStore& store)
     const std::string prefix = "Preferences: ";
     if (why.rfind(prefix, 0) == 0)
         why.erase(0, prefix.size());
-    return why.empty() ? store.path() + " is kept in memory only" : why;
+    return why.empty() ? Escaped(store.path()) + " is kept in memory only" : why;
 }
 
 int Saved(const Options& o, engine::PrefsStore& store, std::ostream& err)
 {
-    if (store.Save())
+    // Closing gives a lock held elsewhere longer to clear than the game's frames could; it says whether
+    // the change reached the file, which is all that counts here.
+    if (store.Close())
         return 0;
     err << "downhill: '" << Escaped(o.prefsKey) << "' was not "
         << (o.prefsAction == PrefsAction::Delete ? "deleted" : "saved") << " (" << Why(store) << ")\n";
@@ -189,7 +152,7 @@ int RunPrefsCommand(const Options& o, engine::PrefsStore& store, std::ostream& o
                 out << e.text << '\n';
                 return 0;
             }
-        err << "downhill: no key '" << Escaped(o.prefsKey) << "' in " << store.path() << '\n';
+        err << "downhill: no key '" << Escaped(o.prefsKey) << "' in " << Escaped(store.path()) << '\n';
         return 1;
     case PrefsAction::Delete:
         store.DeleteKey(o.prefsKey);
