@@ -2,6 +2,7 @@
 #include "engine/prefs/PrefsStore.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,12 +16,16 @@ namespace {
 
 using engine::PrefsStore;
 
+// The store is timed where a player's store lives, on a disk: $DOWNHILL_BENCH_DIR when set, else
+// /var/tmp, else /tmp (which may be memory, where a sync costs nothing).
 class TempStoreDir {
 public:
     TempStoreDir()
     {
-        char pattern[] = "/tmp/downhill-bench-prefs-XXXXXX";
-        if (!::mkdtemp(pattern))
+        const char* chosen = std::getenv("DOWNHILL_BENCH_DIR");
+        std::string base = chosen && chosen[0] ? chosen : std::filesystem::is_directory("/var/tmp") ? "/var/tmp" : "/tmp";
+        std::string pattern = base + "/downhill-bench-prefs-XXXXXX";
+        if (!::mkdtemp(pattern.data()))
             throw std::runtime_error("mkdtemp failed");
         root = pattern;
     }
@@ -43,10 +48,9 @@ std::vector<std::string> Keys(int count)
     return keys;
 }
 
-constexpr int kWrites = 10000;
-
-// 10,000 autocommit int writes to a file store, each one crash-safe on its own.
-void BM_FileStore10000IntWrites(benchmark::State& state)
+// One autocommit int write to a file store of 60 keys, on stable storage when it returns: what the
+// game pays each time it stores the coins or the stage.
+void BM_FileStoreSetInt(benchmark::State& state)
 {
     TempStoreDir dir;
     auto store = PrefsStore::Open(dir.File());
@@ -54,16 +58,39 @@ void BM_FileStore10000IntWrites(benchmark::State& state)
         state.SkipWithError("no file store");
         return;
     }
-    auto keys = Keys(kWrites);
-    int round = 0;
+    auto keys = Keys(60);
+    for (auto& key : keys)
+        store->SetInt(key, 0);
+    int value = 0;
     for (auto _ : state) {
-        for (int i = 0; i < kWrites; ++i)
-            store->SetInt(keys[i], i + round);
-        ++round;
+        ++value;
+        store->SetInt(keys[static_cast<std::size_t>(value) % keys.size()], value);
     }
-    state.SetItemsProcessed(state.iterations() * kWrites);
+    state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_FileStore10000IntWrites)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FileStoreSetInt)->Unit(benchmark::kMicrosecond);
+
+// The same while another process holds a read transaction, so that the log cannot be folded into
+// the file after each commit.
+void BM_FileStoreSetIntWhileAReaderHolds(benchmark::State& state)
+{
+    TempStoreDir dir;
+    auto store = PrefsStore::Open(dir.File());
+    auto keys = Keys(60);
+    for (auto& key : keys)
+        store->SetInt(key, 0);
+    sqlite3* reader = nullptr;
+    sqlite3_open(dir.File().c_str(), &reader);
+    sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM prefs;", nullptr, nullptr, nullptr);
+    int value = 0;
+    for (auto _ : state) {
+        ++value;
+        store->SetInt(keys[static_cast<std::size_t>(value) % keys.size()], value);
+    }
+    sqlite3_exec(reader, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(reader);
+}
+BENCHMARK(BM_FileStoreSetIntWhileAReaderHolds)->Unit(benchmark::kMicrosecond);
 
 void BM_FileStoreSave(benchmark::State& state)
 {
