@@ -1,90 +1,38 @@
 // `downhill prefs ...` against stores that other programs hold or that are not ours at all.
+#include "app/ProgramRunner.h"
 #include "engine/prefs/PrefsStore.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 namespace {
 
 namespace fs = std::filesystem;
+using app_test::ProgramRun;
+using app_test::ProgramRunner;
 
-struct ToolRun {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-int CountLines(const std::string& text)
-{
-    int lines = 0;
-    for (char c : text)
-        lines += c == '\n';
-    return lines;
-}
-
-// A scratch folder per test, and the program run in it with its output caught.
 class PrefsTool : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "downhill-prefs-tool-XXXXXX").string();
-        ASSERT_TRUE(::mkdtemp(pattern.data()));
-        dir = pattern;
-        store = (dir / "prefs.sqlite").string();
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
-    }
+    ProgramRun Downhill(const std::string& args) const { return runner.Run(args); }
 
-    // `downhill <args>`, with the data folder in the scratch folder so the real store is never met.
-    ToolRun Downhill(const std::string& args) const
-    {
-        fs::path out = dir / "out.txt";
-        fs::path err = dir / "err.txt";
-        std::string command = "XDG_DATA_HOME=" + (dir / "data").string() +
-                              " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + DOWNHILL_BIN + " --log " +
-                              (dir / "run.log").string() + " " + args + " >" + out.string() + " 2>" + err.string() +
-                              " </dev/null";
-        int status = std::system(command.c_str());
-        ToolRun run {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out), ReadFile(err)};
-        fs::remove(out);
-        fs::remove(err);
-        return run;
-    }
-
-    // Every file beside the store with its bytes (the tool's own output files are gone by then).
-    std::map<std::string, std::string> Files(const fs::path& folder) const
+    // Every file in the folder with its bytes.
+    static std::map<std::string, std::string> Files(const fs::path& folder)
     {
         std::map<std::string, std::string> files;
         for (auto& entry : fs::directory_iterator(folder))
-            if (entry.is_regular_file() && entry.path().filename() != "run.log")
-                files[entry.path().filename().string()] = ReadFile(entry.path());
+            files[entry.path().filename().string()] = ProgramRunner::ReadFile(entry.path());
         return files;
     }
 
-    fs::path dir;
-    std::string store;
+    ProgramRunner runner {"prefs-tool"};
+    fs::path dir = runner.Dir();
+    std::string store = (runner.Dir() / "prefs.sqlite").string();
 };
 
 // A connection of another process to the store, holding what it is given to hold until it goes.
@@ -120,7 +68,7 @@ TEST_F(PrefsTool, ASetWhileAnotherProgramReadsTheStoreIsSaved)
     {
         Holder reader(store, "BEGIN; SELECT count(*) FROM prefs;");
         for (const char* command : {"set Coins 5", "set AdType SkipLevel --string", "delete LevelNo"}) {
-            ToolRun set = Downhill("--prefs " + store + " prefs " + command);
+            ProgramRun set = Downhill("--prefs " + store + " prefs " + command);
             EXPECT_EQ(set.code, 0) << command << ": " << set.err;
             EXPECT_TRUE(set.err.empty()) << set.err;
         }
@@ -134,9 +82,9 @@ TEST_F(PrefsTool, ASetThatNeverGetsTheLockExits1WithOneLine)
     ASSERT_EQ(Downhill("--prefs " + store + " prefs set Coins 1").code, 0);
     {
         Holder writer(store, "BEGIN IMMEDIATE;");
-        ToolRun set = Downhill("--prefs " + store + " prefs set Coins 5");
+        ProgramRun set = Downhill("--prefs " + store + " prefs set Coins 5");
         EXPECT_EQ(set.code, 1);
-        EXPECT_EQ(CountLines(set.err), 1) << set.err;
+        EXPECT_EQ(ProgramRunner::CountLines(set.err), 1) << set.err;
         EXPECT_NE(set.err.find("'Coins' was not saved"), std::string::npos) << set.err;
         EXPECT_NE(set.err.find("locked"), std::string::npos) << set.err;
     }
@@ -159,10 +107,10 @@ TEST_F(PrefsTool, AnotherProgramsDatabaseNamedWithPrefsIsRefusedAndLeftAsItIs)
         Sql(theirs, database);
         const auto before = Files(dir / "theirs");
         for (const char* command : commands) {
-            ToolRun run = Downhill("--prefs " + theirs + " " + command);
+            ProgramRun run = Downhill("--prefs " + theirs + " " + command);
             EXPECT_EQ(run.code, 2) << database << " / " << command;
             EXPECT_TRUE(run.out.empty()) << run.out;
-            EXPECT_EQ(CountLines(run.err), 1) << run.err;
+            EXPECT_EQ(ProgramRunner::CountLines(run.err), 1) << run.err;
             EXPECT_NE(run.err.find("another program's SQLite database"), std::string::npos) << run.err;
             EXPECT_TRUE(Files(dir / "theirs") == before) << database << " / " << command << ": the folder changed";
         }
@@ -175,8 +123,8 @@ TEST_F(PrefsTool, AnotherProgramsDatabaseAtTheDefaultPathIsMovedAsideForAFreshSt
     fs::create_directories(dir / "data" / "downhill");
     std::string found = (dir / "data" / "downhill" / "prefs.sqlite").string();
     Sql(found, "PRAGMA application_id = 7; CREATE TABLE scores(name, points);");
-    const std::string original = ReadFile(found);
-    ToolRun set = Downhill("prefs set Coins 5");
+    const std::string original = ProgramRunner::ReadFile(found);
+    ProgramRun set = Downhill("prefs set Coins 5");
     EXPECT_EQ(set.code, 0) << set.err;
     int aside = 0;
     for (const auto& [name, bytes] : Files(dir / "data" / "downhill"))
@@ -197,11 +145,11 @@ TEST_F(PrefsTool, DumpsShowNoControlOfTheTerminalRaw)
         prefs->SetString("Csi" + csi + "31m", "red" + csi + "0m");
         prefs->SetString("Broken\xff", "value\xfe");
     }
-    ToolRun plain = Downhill("--prefs " + store + " prefs dump");
+    ProgramRun plain = Downhill("--prefs " + store + " prefs dump");
     ASSERT_EQ(plain.code, 0) << plain.err;
     EXPECT_EQ(plain.out, "Broken\\xff string value\\xfe\nCsi\\u009b31m string red\\u009b0m\n");
 
-    ToolRun json = Downhill("--prefs " + store + " prefs dump --json");
+    ProgramRun json = Downhill("--prefs " + store + " prefs dump --json");
     ASSERT_EQ(json.code, 0) << json.err;
     EXPECT_EQ(json.out.find(csi), std::string::npos) << json.out;
     std::istringstream lines(json.out);
