@@ -16,6 +16,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/OverlapPairCache.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SparseDynamicsWorld.h"
 #include "engine/physics/TriangleRayGrid.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -168,7 +169,7 @@ struct PhysicsWorld::Impl {
     // Steps until the fixed tree is rebuilt balanced after a big batch of colliders.
     int fixedTreeCountdown = 0;
     Solver solver{kBodyRoom, kContactRoom};
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    SparseDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     Filter filter;
     btEmptyShape emptyShape;
 
