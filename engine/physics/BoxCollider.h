@@ -21,6 +21,10 @@ protected:
 private:
     friend class PhysicsWorld; // the step looks at the box's fields every time without a virtual call
     Vector3 builtSize{};
+    // The centre and size as placed, bit for bit, and whether all of them were numbers: then the same bits
+    // mean the same numbers, which the step tells with two plain compares.
+    Vector3 placedCenter{}, placedSize{};
+    bool placedPlain = false;
 };
 
 } // namespace engine

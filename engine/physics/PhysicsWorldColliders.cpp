@@ -24,6 +24,12 @@ void PhysicsWorld::Impl::Place(Collider& c)
     c.syncedReparentings = ~std::uint64_t{0}; // the next step looks up its root afresh
     c.placed = true;
     c.isBox = dynamic_cast<BoxCollider*>(&c) != nullptr;
+    if (c.isBox) {
+        auto& box = static_cast<BoxCollider&>(c);
+        box.placedCenter = box.center;
+        box.placedSize = box.size;
+        box.placedPlain = box.center == box.center && box.size == box.size; // no NaN
+    }
     c.placedSlot = static_cast<int>(placedList.size());
     placedList.push_back(&c);
     c.shape = c.CreateShape(owner, c.builtScale);

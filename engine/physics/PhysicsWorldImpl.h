@@ -379,6 +379,7 @@ struct PhysicsWorld::Impl {
     // ---- the step -----------------------------------------------------------------------------------
 
     inline void Flush();
+    static inline bool BoxMoved(const BoxCollider& box);
     inline void SyncColliders();
     inline void SyncBodies();
     inline void FollowTriggers();

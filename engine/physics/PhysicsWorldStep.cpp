@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace engine {
 
@@ -48,6 +49,16 @@ void PhysicsWorld::Impl::Flush()
     dirty = false;
 }
 
+// Whether a box's size or centre differs, as numbers, from what it was built with. The same bits as when
+// placed settle it at once; anything else is compared as numbers (a -0 written over a 0 is no change).
+bool PhysicsWorld::Impl::BoxMoved(const BoxCollider& box)
+{
+    if (box.placedPlain && std::memcmp(&box.center, &box.placedCenter, sizeof(Vector3)) == 0 &&
+        std::memcmp(&box.size, &box.placedSize, sizeof(Vector3)) == 0)
+        return false;
+    return !(box.size == box.builtSize) || !(box.center == box.builtCenter);
+}
+
 void PhysicsWorld::Impl::SyncColliders()
 {
     // Those placed anew below (a rebuilt collider) were built from what they are now: the next step looks.
@@ -57,8 +68,7 @@ void PhysicsWorld::Impl::SyncColliders()
         if (!cp)
             continue;
         Collider& c = *cp;
-        const bool shapeMoved = c.isBox ? !(static_cast<BoxCollider&>(c).size == static_cast<BoxCollider&>(c).builtSize) ||
-                                              !(static_cast<BoxCollider&>(c).center == c.builtCenter)
+        const bool shapeMoved = c.isBox ? BoxMoved(static_cast<const BoxCollider&>(c))
                                         : c.ShapeChanged() || !(c.shapeCenter() == c.builtCenter);
         if (c.isTrigger != c.builtTrigger || shapeMoved) {
             Replace(c);
