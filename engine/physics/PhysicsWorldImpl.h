@@ -386,6 +386,9 @@ struct PhysicsWorld::Impl {
     inline void ApplyForces(float dt);
     inline void ApplyDrag(float dt);
     void RunWheels(float dt);
+    // RunWheels' lists, kept between steps.
+    std::vector<std::pair<Rigidbody*, std::vector<WheelCollider*>>> wheelGroups;
+    std::vector<Vector3> wheelOrigins;
     inline void NoteSleepers();
     static void ApplySleepThresholds(Rigidbody& rb);
     inline void WriteBack();

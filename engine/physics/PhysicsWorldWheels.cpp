@@ -13,20 +13,29 @@ void PhysicsWorld::Impl::RunWheels(float dt)
     if (wheels.empty())
         return;
     // Wheels of each body, in the order they joined.
-    std::vector<std::pair<Rigidbody*, std::vector<WheelCollider*>>> groups;
+    auto& groups = wheelGroups;
+    for (auto& g : groups)
+        g.second.clear();
+    size_t used = 0;
     for (WheelCollider* w : wheels) {
         Rigidbody* rb = w->isActiveAndEnabled() ? w->attachedRigidbody() : nullptr;
         if (!rb || !rb->body || rb->world != &owner || rb->appliedKinematic || rb->userSleeping) {
             w->grounded = false;
             continue;
         }
-        auto it = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == rb; });
-        if (it == groups.end())
-            groups.push_back({rb, {w}});
-        else
-            it->second.push_back(w);
+        auto it = std::find_if(groups.begin(), groups.begin() + static_cast<long>(used),
+                               [&](const auto& g) { return g.first == rb; });
+        if (it == groups.begin() + static_cast<long>(used)) {
+            if (used == groups.size())
+                groups.emplace_back();
+            it = groups.begin() + static_cast<long>(used++);
+            it->first = rb;
+        }
+        it->second.push_back(w);
     }
-    for (auto& [rb, list] : groups) {
+    for (size_t g = 0; g < used; ++g) {
+        Rigidbody* rb = groups[g].first;
+        const std::vector<WheelCollider*>& list = groups[g].second;
         btRigidBody& body = *rb->body;
         const btTransform& pose = body.getWorldTransform();
         Vector3 com = FromBt(pose.getOrigin());
@@ -35,10 +44,15 @@ void PhysicsWorld::Impl::RunWheels(float dt)
         Vector3 down = -up;
         float mass = rb->mass;
 
+        // Where each wheel's ray starts; nothing below moves a wheel.
+        wheelOrigins.clear();
+        for (WheelCollider* w : list)
+            wheelOrigins.push_back(w->transform().TransformPoint(w->center));
+
         // Weight shared by the lever rule along the line of two wheels, evenly otherwise.
         if (list.size() == 2) {
-            Vector3 p0 = list[0]->transform().TransformPoint(list[0]->center);
-            Vector3 p1 = list[1]->transform().TransformPoint(list[1]->center);
+            Vector3 p0 = wheelOrigins[0];
+            Vector3 p1 = wheelOrigins[1];
             Vector3 line = p1 - p0;
             float len2 = line.sqrMagnitude();
             float t = len2 > 1e-8f ? std::clamp(Vector3::Dot(com - p0, line) / len2, 0.0f, 1.0f) : 0.5f;
@@ -73,8 +87,9 @@ void PhysicsWorld::Impl::RunWheels(float dt)
         QueryFilter f;
         f.ignoreBody = rb;
         f.impl = this;
-        for (WheelCollider* w : list) {
-            Vector3 origin = w->transform().TransformPoint(w->center);
+        for (size_t i = 0; i < list.size(); ++i) {
+            WheelCollider* w = list[i];
+            Vector3 origin = wheelOrigins[i];
             float travel = std::max(0.0f, w->suspensionDistance);
             float reach = travel + std::max(0.0f, w->radius);
             f.wheelLayer = w->gameObject().layer;
