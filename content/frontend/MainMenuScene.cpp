@@ -6,6 +6,7 @@
 #include "content/frontend/MenuLabels.h"
 #include "content/frontend/MenuShowcase.h"
 #include "content/frontend/MenuWidgets.h"
+#include "content/frontend/SettingsPanel.h"
 #include "content/race/RiderCharacters.h"
 #include "content/race/SceneKit.h"
 #include "content/world/PlanetLook.h"
@@ -35,6 +36,7 @@
 #include "game/frontend/MenuNavigation.h"
 #include "game/frontend/PalletChanger.h"
 #include "game/frontend/SetCharacterAsAnim.h"
+#include "game/frontend/SettingSwitches.h"
 #include "game/services/PurchasingManager.h"
 
 #include <fmt/format.h>
@@ -160,17 +162,6 @@ engine::Text& Coin(engine::Transform* parent, Vector2 anchor, Vector2 position, 
     return mark;
 }
 
-void Switch(GameObject& host, const char* name, engine::Ref<GameObject>& on, engine::Ref<GameObject>& off,
-            std::function<void(bool)> toggle)
-{
-    auto& onButton = ui::Button(std::string(name) + "On", &host.transform(), {0.5f, 0.5f}, {0, 0}, {260, 110}, kGreen,
-                                std::string(name) + "\nON", 30, [toggle] { toggle(false); });
-    auto& offButton = ui::Button(std::string(name) + "Off", &host.transform(), {0.5f, 0.5f}, {0, 0}, {260, 110}, kGrey,
-                                 std::string(name) + "\nOFF", 30, [toggle] { toggle(true); });
-    on = &onButton.gameObject();
-    off = &offButton.gameObject();
-}
-
 } // namespace
 
 void BuildMainMenu(engine::Scene&, const RaceOptions& options, const MenuTuning& tuning)
@@ -211,23 +202,6 @@ void BuildMainMenu(engine::Scene&, const RaceOptions& options, const MenuTuning&
                           [&menu] { menu.Get10Coins(); });
     ad.gameObject().AddComponent<ButtonEffects>().scale = tuning.playPulse;
 
-    // Settings, top right: the gear and the panel that grows below it.
-    auto& settingPanel = ui::Node("GeneralSettingPanel", root, {1, 1}, {-40, -50}, {320, 900});
-    ui::RoundButton("SettingsButton", &settingPanel.transform(), {1, 1}, {0, 0}, 120, kCard, "\u2699", 80,
-                    [&menu] { menu.SettingButtonPressed(); });
-    auto& settingBG = ui::Panel("SettingBG", &settingPanel.transform(), {1, 1}, {0, -140}, {300, 720}, kCard, 40);
-    settingBG.transform().SetLocalScale({0, 0, 0});
-    engine::Transform* sbg = &settingBG.transform();
-    auto& mute = ui::Node("MuteIcon", sbg, {0.5f, 1}, {0, -30}, {240, 110});
-    mute.transform().SetLocalScale({0, 0, 0});
-    Switch(mute, "SOUND", menu.audioOn, menu.audioOff, [&menu](bool on) { menu.ToggleAudio(on); });
-    auto& vibrate = ui::Node("VibrateIcon", sbg, {0.5f, 1}, {0, -160}, {240, 110});
-    vibrate.transform().SetLocalScale({0, 0, 0});
-    Switch(vibrate, "VIBRATE", menu.vibrationOn, menu.vibrationOff, [&menu](bool on) { menu.ToggleVibration(on); });
-    ui::Button("Privacy", sbg, {0.5f, 1}, {0, -320}, {240, 100}, kBlue, "PRIVACY", 36, [&menu] { menu.RederectToPrivacyPol(); });
-    ui::Button("Terms", sbg, {0.5f, 1}, {0, -440}, {240, 100}, kBlue, "TERMS", 36, [&menu] { menu.RederectToTermsAndCondi(); });
-    ui::Button("RateUs", sbg, {0.5f, 1}, {0, -560}, {240, 100}, kGold, "RATE US", 36, [&menu] { menu.RederectToRateUs(); });
-
     // Planet selection: title, arrows, the lock, play.
     auto& levelPanel = ui::Stretched("LevelSelectPanel", root);
     engine::Transform* lp = &levelPanel.transform();
@@ -256,6 +230,9 @@ void BuildMainMenu(engine::Scene&, const RaceOptions& options, const MenuTuning&
     badge.color = kRed;
     badge.raycastTarget = false;
     ui::Label("Mark", &badge.transform(), {0.5f, 0.5f}, {0, 0}, {70, 70}, "!", 50).raycastTarget = false;
+
+    // Settings, top right: the gear and the panel that grows below it, over the planet's title.
+    auto& settingPanel = BuildSettingsPanel(root, menu, navigationObject.AddComponent<SettingSwitches>());
 
     // The roster: a sheet over the lower part, the rider standing above it.
     auto& roster = ui::Stretched("RosterPanel", root);
@@ -383,9 +360,6 @@ void BuildMainMenu(engine::Scene&, const RaceOptions& options, const MenuTuning&
     quit.SetActive(false);
 
     // The menu's fields.
-    menu.settingBG = &settingBG.gameObject();
-    menu.muteIcon = &mute;
-    menu.vibrateIcon = &vibrate;
     menu.localAudioListener = showcase.listener;
     menu.coinCounter = &counter;
     menu.planetLockedBG = &locked.gameObject();

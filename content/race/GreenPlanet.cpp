@@ -20,6 +20,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/SkyMaterial.h"
 #include "game/hud/UI_Manager.h"
+#include "game/progress/PlayerSettings.h"
 #include "game/race/GameManager.h"
 #include "game/race/Input_Manager.h"
 #include "game/race/TouchInputBindings.h"
@@ -56,6 +57,22 @@ engine::Light& DressScene(const PlanetLook& look)
 
 } // namespace
 
+RaceTuning PlayerTuned(const RaceTuning& designed)
+{
+    RaceTuning t = designed;
+    t.rider.rotateSensitivity *= PlayerSettings::SteeringSensitivity();
+    if (PlayerSettings::ReducedMotion()) {
+        // The same race without the screen's jolts: no shake, no widening in flight, no crash vignette,
+        // a gauge that fills without pulsing.
+        t.rider.shakeAmplitude = 0.0f;
+        t.rider.shakeRotationAmplitude = 0.0f;
+        t.camera.flyFov = t.camera.runFov;
+        t.camera.vignetteIntensity = 0.0f;
+        t.hud.airTimePulseScale = 1.0f;
+    }
+    return t;
+}
+
 void BuildGreenPlanet(engine::Scene& scene, const RaceOptions& options, const RaceTuning& tuning)
 {
     BuildRacePlanet(scene, LevelType::greenLevel, options, tuning);
@@ -64,7 +81,7 @@ void BuildGreenPlanet(engine::Scene& scene, const RaceOptions& options, const Ra
 void BuildRacePlanet(engine::Scene&, LevelType type, const RaceOptions& options, const RaceTuning& raceTuning)
 {
     const PlanetLook& look = LookOf(type);
-    RaceTuning tuning = raceTuning;
+    RaceTuning tuning = PlayerTuned(raceTuning);
     // Nothing shows past the fog: the camera need not draw it.
     tuning.camera.farClip = std::min(tuning.camera.farClip, look.fogEnd + 50.0f);
     engine::Light& sun = DressScene(look);
@@ -112,6 +129,7 @@ void BuildRacePlanet(engine::Scene&, LevelType type, const RaceOptions& options,
     hud.maxLevels = static_cast<int>(kMenuPlanets.size()) + 1;
     const auto menuPlanet = std::find(kMenuPlanets.begin(), kMenuPlanets.end(), type) - kMenuPlanets.begin();
     hud.planetUnlockIndex = std::min(static_cast<int>(menuPlanet) + 1, static_cast<int>(kMenuPlanets.size()) - 1);
+    hud.airTimePulseScale = tuning.hud.airTimePulseScale;
     BuildRaceCamera(tuning.camera, player);
     EnsureAdService();
     GameObject::Create("PurchasingManager").AddComponent<PurchasingManager>();

@@ -15,5 +15,7 @@ void BuildGreenPlanet(engine::Scene& scene, const RaceOptions& options, const Ra
 // The same race on any planet: its palette's track and look, its effect, its gates.
 void BuildRacePlanet(engine::Scene& scene, LevelType type, const RaceOptions& options,
                      const RaceTuning& tuning = GreenRaceTuning());
+// The designer's tuning as the player's settings change it: steering sensitivity and reduced motion.
+RaceTuning PlayerTuned(const RaceTuning& designed);
 
 } // namespace content

@@ -7,10 +7,43 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiRect.h"
+#include "game/progress/PlayerSettings.h"
 
 namespace content::hudkit {
 
 namespace Layer = engine::Layer;
+
+const HudColours& DesignedColours()
+{
+    static const HudColours colours{
+        Style::kGreen, Style::kRed, Style::kGold, Style::kOrange, {Style::kSlate, Style::kBlue, Style::kGoldDeep},
+        Style::kGold,  Color::clear(), Style::kGreen, Style::kGreenDeep,
+    };
+    return colours;
+}
+
+const HudColours& ColourBlindSafeColours()
+{
+    // Sky blue against vermilion and yellow: the pairs that no common deficiency folds together. The zones
+    // climb from navy through blue to yellow, each a step lighter than the one before.
+    static const HudColours colours{
+        Color::FromRGB(0x56B4E9),
+        Color::FromRGB(0xD55E00),
+        Color::FromRGB(0xF0E442),
+        Color::FromRGB(0xE69F00),
+        {Color::FromRGB(0x1B3F7A), Color::FromRGB(0x2C9CDB), Color::FromRGB(0xF5E04A)},
+        Color::FromRGB(0xF0E442),
+        Color::FromRGB(0x10202E, 0.9f),
+        Color::FromRGB(0x56B4E9),
+        Color::FromRGB(0x0072B2),
+    };
+    return colours;
+}
+
+const HudColours& Colours()
+{
+    return PlayerSettings::ColourBlindSafe() ? ColourBlindSafeColours() : DesignedColours();
+}
 
 GameObject& UiObject(const std::string& name, Transform* parent)
 {

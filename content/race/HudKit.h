@@ -5,6 +5,7 @@
 #include "engine/math/Vector.h"
 #include "engine/ui/Text.h"
 
+#include <array>
 #include <functional>
 #include <string>
 
@@ -55,6 +56,25 @@ constexpr float kOutline = 7.0f;
 constexpr float kButtonWidth = 640.0f;
 constexpr float kButtonHeight = 136.0f;
 } // namespace Style
+
+// The display's colours that carry meaning: the status of the countdown and the result screens, the
+// multiplier's zones, the air gauge and the progress bar. The colour-blind-safe set keeps every pair apart
+// in lightness as well as in hue, so they stay distinct for protanopia, deuteranopia and tritanopia.
+struct HudColours {
+    Color good;  // cleared, go, faster
+    Color bad;   // crashed, slower
+    Color warn;  // the last second of the countdown, the finished planet
+    Color countdownTwo;
+    std::array<Color, 3> zones; // the multiplier's x2, x3 and x5
+    Color gaugeFill;
+    Color gaugeTrack; // under the gauge's unfilled part; clear lets the world show through
+    Color progressFill;
+    Color stageBadge;
+};
+const HudColours& DesignedColours();
+const HudColours& ColourBlindSafeColours();
+// The set the player's setting picks.
+const HudColours& Colours();
 
 GameObject& UiObject(const std::string& name, Transform* parent);
 engine::UiRect& RectOf(GameObject& go);

@@ -1,5 +1,6 @@
 #include "content/race/RaceHud.h"
 
+#include "content/race/FocusPause.h"
 #include "content/race/PauseKey.h"
 #include "content/race/HudKit.h"
 #include "content/race/ResultScreens.h"
@@ -48,6 +49,7 @@ void BuildPauseButton(Transform* canvas, UI_Manager& manager)
               engine::ImageShape::RoundedRectangle, 6);
     manager.gameplayUi.emplace_back(&button.gameObject());
     canvas->gameObject().AddComponent<PauseKey>().pauseButton = &button.gameObject();
+    canvas->gameObject().AddComponent<FocusPause>().pauseButton = &button.gameObject();
 }
 
 // Top-right: the coin pill, a gold coin and the count.
@@ -77,7 +79,7 @@ void BuildProgress(Transform* canvas, UI_Manager& manager)
                         {Style::kBarWidth + 12, Style::kBarHeight + 12}, Style::kInk, engine::ImageShape::RoundedRectangle,
                         (Style::kBarHeight + 12) * 0.5f);
     Stretch("Back", &track.transform(), Style::kTrack, 6).shape = engine::ImageShape::RoundedRectangle;
-    auto& fill = Stretch("Fill", &track.transform(), Style::kGreen, 6);
+    auto& fill = Stretch("Fill", &track.transform(), Colours().progressFill, 6);
     fill.shape = engine::ImageShape::RoundedRectangle;
     fill.cornerRadius = Style::kBarHeight * 0.5f;
     fill.type = engine::ImageType::Filled;
@@ -90,7 +92,7 @@ void BuildProgress(Transform* canvas, UI_Manager& manager)
     auto& stageRing = Shape("StageBadge", &group.transform(), {0.5f, 0.5f}, {-end, 0}, {Style::kBadge, Style::kBadge},
                             Style::kInk, engine::ImageShape::Circle);
     Shape("Face", &stageRing.transform(), {0.5f, 0.5f}, {0, 0}, {Style::kBadge - 16, Style::kBadge - 16},
-          Style::kGreenDeep, engine::ImageShape::Circle);
+          Colours().stageBadge, engine::ImageShape::Circle);
     manager.levelCounter = &Label("LevelCounter", &stageRing.transform(), {0.5f, 0.5f}, {0, 3},
                                   {Style::kBadge, Style::kBadge}, "1", 64);
     auto& gateRing = Shape("GateBadge", &group.transform(), {0.5f, 0.5f}, {end, 0}, {Style::kBadge, Style::kBadge},
@@ -124,11 +126,14 @@ void BuildAirTimeGauge(Transform* canvas, engine::Canvas& canvasComponent, UI_Ma
     follower.canvas = &canvasComponent;
 
     auto& gauge = Shape("AirTimeGauge", &holder.transform(), {0.5f, 0.5f}, {0, 0},
-                        {Style::kGaugeSize, Style::kGaugeSize}, Style::kGold, engine::ImageShape::Circle);
+                        {Style::kGaugeSize, Style::kGaugeSize}, Colours().gaugeFill, engine::ImageShape::Circle);
     gauge.type = engine::ImageType::Filled;
     gauge.fillMethod = engine::FillMethod::Radial360;
     gauge.fillOrigin = 2; // from the top, clockwise
     gauge.fillAmount = 0.0f;
+    // In the colour-blind-safe set the ring still to fill is dark, so the fill never has to stand out
+    // against the world alone.
+    gauge.unfilledColor = Colours().gaugeTrack;
     Shape("Hole", &gauge.transform(), {0.5f, 0.5f}, {0, 0}, {Style::kGaugeSize - 34, Style::kGaugeSize - 34},
           Style::kGlass, engine::ImageShape::Circle);
     Label("Air", &gauge.transform(), {0.5f, 0.5f}, {0, 2}, {Style::kGaugeSize, 60}, "AIR", 40, Style::kWhite,
@@ -146,8 +151,8 @@ void BuildCountdown(Transform* canvas, UI_Manager& manager)
         const char* text;
         Color color;
     };
-    const std::array<Step, 4> steps = {{{"3", Style::kRed}, {"2", Style::kOrange}, {"1", Style::kGold},
-                                        {"GO!", Style::kGreen}}};
+    const HudColours& c = Colours();
+    const std::array<Step, 4> steps = {{{"3", c.bad}, {"2", c.countdownTwo}, {"1", c.warn}, {"GO!", c.good}}};
     constexpr float kStep = 0.75f;   // seconds each number stays
     constexpr float kGoLength = 1.1f; // GO! stays on past the start a little
     constexpr float kPop = 0.18f;

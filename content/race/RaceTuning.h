@@ -17,6 +17,9 @@ struct RiderTuning {
     float groundCheckDistance = 5.0f; // from the body's origin, which rides about 2.5 above the ground
     float rotateSensitivity = 90.0f;  // degrees of heading per screen width
     float isInAirCheckTimeCheckTime = 0.25f;
+    // The camera's jolt when the player is struck.
+    float shakeAmplitude = 1.6f;         // world units
+    float shakeRotationAmplitude = 3.0f; // degrees
 
     // Physics body.
     float mass = 80.0f;
@@ -69,10 +72,15 @@ struct TouchTuning {
     float holdTime = 0.3f; // seconds of real time before a press counts as a hold
 };
 
+struct HudTuning {
+    float airTimePulseScale = 1.25f; // the air gauge pulses to this once a jump passes two seconds
+};
+
 struct RaceTuning {
     RiderTuning rider;
     CameraTuning camera;
     TouchTuning touch;
+    HudTuning hud;
     int botCount = 5;
     float botSpacing = 110.0f; // across the track at the start line
 };

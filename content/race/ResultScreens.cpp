@@ -86,11 +86,9 @@ engine::Button& BuildMultiplier(Transform* card, bool isAtFinalLevel, float y)
     // The zones, then the needle sweeping over them.
     auto& strip = Shape("Zones", &meterObject.transform(), {0.5f, 0}, {0, 50}, {720, 70}, Style::kInk,
                         engine::ImageShape::RoundedRectangle, 20);
-    const std::array<std::pair<const char*, Color>, 5> zones = {{{"x2", Style::kSlate},
-                                                                 {"x3", Style::kBlue},
-                                                                 {"x5", Style::kGoldDeep},
-                                                                 {"x3", Style::kBlue},
-                                                                 {"x2", Style::kSlate}}};
+    const auto& z = Colours().zones;
+    const std::array<std::pair<const char*, Color>, 5> zones = {
+        {{"x2", z[0]}, {"x3", z[1]}, {"x5", z[2]}, {"x3", z[1]}, {"x2", z[0]}}};
     for (size_t i = 0; i < zones.size(); ++i) {
         const float x = -288.0f + 144.0f * static_cast<float>(i);
         auto& zone = Shape(zones[i].first, &strip.transform(), {0.5f, 0.5f}, {x, 0}, {136, 58}, zones[i].second,
@@ -139,7 +137,7 @@ void BuildRewardPallet(Transform* canvas, UI_Manager& manager)
 {
     GameObject* root = nullptr;
     auto& card = PanelCard("RewardPallet", canvas, {900, 1000}, root);
-    Label("Title", &card.transform(), {0.5f, 1}, {0, -100}, {860, 120}, "GATE CLEARED!", 100, Style::kGreen);
+    Label("Title", &card.transform(), {0.5f, 1}, {0, -100}, {860, 120}, "GATE CLEARED!", 100, Colours().good);
     Label("Line", &card.transform(), {0.5f, 1}, {0, -190}, {860, 60}, "Your stage and coins are saved", 42);
     BuildMultiplier(&card.transform(), false, 80);
     Decline("NoThanksPallet", &card.transform(), {0, -380}, "NO THANKS", [] { Manager().RestartLevel(); }, manager);
@@ -151,7 +149,7 @@ void BuildFailScreen(Transform* canvas, UI_Manager& manager)
 {
     GameObject* root = nullptr;
     auto& card = PanelCard("FailUI", canvas, {900, 1000}, root);
-    Label("Title", &card.transform(), {0.5f, 1}, {0, -100}, {860, 120}, "CRASHED!", 104, Style::kRed);
+    Label("Title", &card.transform(), {0.5f, 1}, {0, -100}, {860, 120}, "CRASHED!", 104, Colours().bad);
     auto& quote = Label("Quote", &card.transform(), {0.5f, 1}, {0, -200}, {820, 80}, "", 40, Style::kWhite,
                         engine::TextAlignment::Center, 4);
     quote.enableWordWrapping = true;
@@ -178,7 +176,7 @@ void BuildWinScreen(Transform* canvas, UI_Manager& manager)
 {
     GameObject* root = nullptr;
     auto& card = PanelCard("WinUI", canvas, {900, 1100}, root);
-    Label("Title", &card.transform(), {0.5f, 1}, {0, -100}, {860, 120}, "PLANET DONE!", 100, Style::kGold);
+    Label("Title", &card.transform(), {0.5f, 1}, {0, -100}, {860, 120}, "PLANET DONE!", 100, Colours().warn);
     Label("Line", &card.transform(), {0.5f, 1}, {0, -190}, {860, 60}, "Claim the multiplier to open the next planet", 38);
     BuildMultiplier(&card.transform(), true, 130);
     Decline("NextPlanetButton", &card.transform(), {0, -310}, "NEXT PLANET", [] { Manager().PlayNextLevel(); }, manager);

@@ -195,8 +195,8 @@ GameObject& BuildRider(const RiderTuning& t, bool bot, bool preActive, const Mes
         probe.collisionLayers = LayerMask::Of(Layer::Obstracle);
     }
     auto& shake = rider.AddComponent<engine::CameraShakeSource>();
-    shake.amplitude = 1.6f;
-    shake.rotationAmplitude = 3.0f;
+    shake.amplitude = t.shakeAmplitude;
+    shake.rotationAmplitude = t.shakeRotationAmplitude;
 
     if (bot) {
         auto& driver = rider.AddComponent<BotHandler>();

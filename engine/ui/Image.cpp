@@ -122,6 +122,8 @@ void Image::Build(UiMeshBuilder& out, const Rect& rect, float pixelsPerUnit)
         out.AddConvex(shapePoints, c);
         return;
     }
+    if (unfilledColor.a > 0.0f)
+        out.AddConvex(shapePoints, unfilledColor * tint);
     float amount = std::clamp(fillAmount, 0.0f, 1.0f);
     switch (fillMethod) {
     case FillMethod::Horizontal: {

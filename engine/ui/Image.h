@@ -19,6 +19,9 @@ public:
     int fillOrigin = 0;
     bool fillClockwise = true;
     float fillAmount = 1.0f; // 0..1, used when type is Filled
+    // Filled only: the whole shape in this colour under the fill, so the part not yet filled shows as a
+    // track. Clear (the default) draws nothing there.
+    Color unfilledColor = Color::clear();
 
     void Build(UiMeshBuilder& out, const Rect& rect, float pixelsPerUnit) override;
     bool HitTest(const Rect& rect, Vector2 localPoint) const override;

@@ -8,6 +8,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FontLibrary.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/UiMeshBuilder.h"
 #include "engine/ui/UiRect.h"
 
@@ -248,6 +249,38 @@ bool UiSystem::ScreenCenter(const GameObject& object, Vector2& windowPosition)
     return false;
 }
 
+bool UiSystem::LocalPoint(const GameObject& object, Vector2 windowPosition, Vector2& local, Rect& rect)
+{
+    if (!object.activeInHierarchy())
+        return false;
+    Screen& screen = engine.GetOrAddSystem<Screen>();
+    for (Canvas* canvas : ScreenCanvases()) {
+        bool found = false;
+        const Vector2 p = canvas->ScreenToCanvas(windowPosition, screen.pixelWidth, screen.pixelHeight);
+        WalkCanvas(*canvas, [&](GameObject& go, const Affine2& map, const Rect& r) {
+            Affine2 inverse;
+            if (&go != &object || !map.Invert(inverse))
+                return;
+            found = true;
+            local = inverse.Apply(p);
+            rect = r;
+        });
+        if (found)
+            return true;
+    }
+    return false;
+}
+
+void UiSystem::DragSlider(Vector2 position)
+{
+    Button* b = pressed.get();
+    Slider* slider = b ? b->gameObject().GetComponent<Slider>() : nullptr;
+    Vector2 local;
+    Rect rect;
+    if (slider && slider->isActiveAndEnabled() && LocalPoint(b->gameObject(), position, local, rect) && rect.width > 0)
+        slider->SetNormalizedValue((local.x - rect.x) / rect.width);
+}
+
 Button* UiSystem::ButtonAt(Vector2 position)
 {
     Graphic* g = Raycast(position);
@@ -262,6 +295,7 @@ void UiSystem::PointerDown(Vector2 position)
     Button* b = ButtonAt(position);
     pressed = b && b->interactable ? b : nullptr;
     pressedOver = pressed.get() != nullptr;
+    DragSlider(position);
 }
 
 void UiSystem::PointerUp(Vector2 position)
@@ -287,8 +321,10 @@ void UiSystem::BeginFrame()
             }
             break;
         case PointerEvent::Type::Move:
-            if (pointerDown && pressed)
+            if (pointerDown && pressed) {
                 pressedOver = ButtonAt(e.position) == pressed.get();
+                DragSlider(e.position); // a slider follows the finger off its track too
+            }
             break;
         case PointerEvent::Type::Up:
             if (pointerDown) {

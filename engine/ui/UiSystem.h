@@ -15,6 +15,7 @@ class Engine;
 class FontLibrary;
 class GameObject;
 class Graphic;
+struct Rect;
 
 // The engine's UI: keeps the canvases, turns pointer events into button presses and clicks, tells the
 // input system which presses belong to the UI, and builds the draw lists the renderer draws.
@@ -41,6 +42,9 @@ public:
     // The window pixel at the centre of an active object's rectangle on a screen canvas; false when the
     // object is not shown on one. Lets a script press a button where a finger would.
     bool ScreenCenter(const GameObject& object, Vector2& windowPosition);
+    // A window pixel in an object's own rectangle space (pivot at the origin), with that rectangle; false
+    // when the object is not shown on a screen canvas.
+    bool LocalPoint(const GameObject& object, Vector2 windowPosition, Vector2& local, Rect& rect);
     // The button the primary pointer went down on and is still held, or null.
     Button* pressedButton() const { return pressed.get(); }
     // The held pointer is over the button it went down on.
@@ -63,6 +67,7 @@ private:
     void PointerDown(Vector2 position);
     void PointerUp(Vector2 position);
     Button* ButtonAt(Vector2 position);
+    void DragSlider(Vector2 position);
 
     Engine& engine;
     std::vector<Ref<Canvas>> canvases;

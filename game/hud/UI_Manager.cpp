@@ -34,7 +34,6 @@ namespace {
 constexpr float kCountdownDelay = 0.5f;   // scaled seconds from the scene's start to the countdown graphic
 constexpr float kCountdownLength = 3.0f;  // scaled seconds from the graphic to the start
 constexpr float kAirTimeForPulse = 2.0f;  // seconds of a jump that fill the gauge
-constexpr float kPulseScale = 1.25f;
 constexpr float kPulseHalfCycle = 0.3f;
 constexpr int kLastStage = 9;
 
@@ -166,7 +165,7 @@ void UI_Manager::UpdateAirTime(float airTime, float totalAirTime)
     if (airTime > kAirTimeForPulse && !isAirTimeStrobing) {
         isAirTimeStrobing = true;
         HapticsService::Vibrate(HapticFeedback::mediumImpact);
-        airTimeTween = engine::Tween::Scale(airTimeCounter->gameObject(), engine::Vector3::one() * kPulseScale,
+        airTimeTween = engine::Tween::Scale(airTimeCounter->gameObject(), engine::Vector3::one() * airTimePulseScale,
                                             kPulseHalfCycle)
                            .SetLoopPingPong()
                            .id();

@@ -44,6 +44,8 @@ public:
     std::vector<std::string> quatesFail;
     std::int32_t maxLevels = 0;
     std::int32_t planetUnlockIndex = 0;
+    // The scale the air-time gauge pulses to once a jump passes two seconds; 1 keeps it still.
+    float airTimePulseScale = 1.25f;
 
     // The game's store page; the settings file's "links.storePage" replaces it when present.
     std::string rateUsURLPlayStore = "https://play.google.com/store/apps/details?id=games.downhill.race";

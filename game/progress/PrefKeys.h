@@ -45,6 +45,14 @@ inline constexpr const char* LevelNo = "LevelNo";                         // int
 inline constexpr const char* GateCoins = "GateCoins";                     // int, the balance a stored gate earned
                                                                           // until its pallet stores it; missing: none
 
+// The player's own settings from the menu's panel; every one at its missing value plays as the game
+// always did.
+inline constexpr const char* ReducedMotion = "ReducedMotion";             // int, 1 = on, missing 0
+inline constexpr const char* ColourBlindSafe = "ColourBlindSafe";         // int, 1 = on, missing 0
+inline constexpr const char* LargerText = "LargerText";                   // int, 1 = on, missing 0
+inline constexpr const char* PauseOnFocusLoss = "PauseOnFocusLoss";       // int, 1 = on, missing 1
+inline constexpr const char* SteeringSensitivity = "SteeringSensitivity"; // float, 0.5..2, missing 1
+
 // Legacy level mode; the race game neither reads nor writes these.
 inline constexpr const char* LastScene = "LastScene";     // int, tested with HasKey first
 inline constexpr const char* LevelNumber = "LevelNumber"; // int, missing 0

@@ -88,6 +88,41 @@ TEST_F(ImageFill, RadialFillSweepsTheShapeFromItsOrigin)
     EXPECT_NEAR(b.maxX, 540, 1e-2);
 }
 
+// The unfilled colour lies under the whole shape, drawn first; the fill goes over it.
+TEST_F(ImageFill, AnUnfilledColourDrawsTheWholeShapeUnderTheFill)
+{
+    const Color track(0.1f, 0.1f, 0.2f, 0.9f), fill(1.0f, 0.9f, 0.2f, 1.0f);
+    image->SetColor(fill);
+    image->fillMethod = FillMethod::Horizontal;
+    image->fillAmount = 0.25f;
+    image->unfilledColor = track;
+    for (float amount : {0.0f, 0.25f, 1.0f}) {
+        image->fillAmount = amount;
+        const auto& lists = ui().CollectDrawLists(windowW(), windowH());
+        float trackArea = 0.0f, fillArea = 0.0f;
+        bool fillSeen = false, trackAfterFill = false;
+        const auto& list = lists[0];
+        for (std::uint32_t i = 0; i < list.indices.size(); i += 3) {
+            auto a = list.vertices[list.indices[i]], b = list.vertices[list.indices[i + 1]], c = list.vertices[list.indices[i + 2]];
+            float area = std::fabs((b.position.x - a.position.x) * (c.position.y - a.position.y) -
+                                   (c.position.x - a.position.x) * (b.position.y - a.position.y)) * 0.5f;
+            if (a.color == track) {
+                trackArea += area;
+                trackAfterFill = trackAfterFill || fillSeen;
+            } else if (a.color == fill) {
+                fillArea += area;
+                fillSeen = true;
+            }
+        }
+        EXPECT_NEAR(trackArea, 400 * 200, 1.0f) << amount;
+        EXPECT_NEAR(fillArea, 400 * 200 * amount, 1.0f) << amount;
+        EXPECT_FALSE(trackAfterFill) << amount;
+    }
+    // A simple image has no unfilled part.
+    image->type = ImageType::Simple;
+    EXPECT_NEAR(DrawnArea(), 400 * 200, 1.0f);
+}
+
 TEST_F(ImageFill, RoundedRectanglesLoseTheirCornersOnly)
 {
     image->type = ImageType::Simple;
