@@ -266,8 +266,12 @@ void LocalAdsNetwork::OpenOverlay(Unit& unit)
     OverlayKit::Label("Body", creative.transform(),
                       IsRewarding(format) ? "Watch to the end to earn your reward." : "This ad ends in a moment.", 48,
                       {0.5f, 0.16f}, {0, 0}, {820, 160});
-    s->countdown = &OverlayKit::Label("Countdown", root.transform(), "", 52, {1.0f, 1.0f}, {-150, -110}, {260, 90});
-    engine::Button& close = OverlayKit::Button("CloseButton", root.transform(), "Close", {1.0f, 1.0f}, {-150, -110},
+    // Top right, where the close button comes.
+    engine::Text& countdown = OverlayKit::Label("Countdown", root.transform(), "", 52, {1.0f, 1.0f}, {-40, -50}, {420, 100});
+    countdown.enableWordWrapping = false;
+    countdown.alignment = engine::TextAlignment::Right;
+    s->countdown = &countdown;
+    engine::Button& close = OverlayKit::Button("CloseButton", root.transform(), "Close", {1.0f, 1.0f}, {-40, -50},
                                                {240, 100}, Color(0.15f, 0.15f, 0.18f), [this] { CloseOverlay(); });
     close.gameObject().SetActive(false);
     s->close = &close.gameObject();
@@ -297,7 +301,7 @@ void LocalAdsNetwork::RunOverlay()
         if (left > 0.0)
             if (engine::Text* label = s.countdown.get())
                 if (auto* rect = label->gameObject().GetComponent<engine::UiRect>())
-                    rect->SetAnchoredPosition({-420, -110});
+                    rect->SetAnchoredPosition({-310, -50});
     }
     if (left > 0.0) {
         if (engine::Text* label = s.countdown.get())

@@ -59,9 +59,9 @@ void LocalPush::PromptForPushNotifications(std::function<void(bool)> onAnswered)
                                             {0.5f, 0.72f}, {0, 0}, {760, 220});
     title.color = Color(0.1f, 0.1f, 0.12f);
     title.fontStyle = engine::FontStyle::Bold;
-    OverlayKit::Button("Allow", box.transform(), "Allow", {0.5f, 0.0f}, {190, 100}, {330, 120}, Color(0.2f, 0.5f, 0.95f),
+    OverlayKit::Button("Allow", box.transform(), "Allow", {0.5f, 0.0f}, {200, 70}, {370, 120}, Color(0.2f, 0.5f, 0.95f),
                        [this] { Answer(true); });
-    OverlayKit::Button("DontAllow", box.transform(), "Don't Allow", {0.5f, 0.0f}, {-190, 100}, {330, 120},
+    OverlayKit::Button("DontAllow", box.transform(), "Don't Allow", {0.5f, 0.0f}, {-200, 70}, {370, 120},
                        Color(0.55f, 0.55f, 0.6f), [this] { Answer(false); });
     prompt = &root;
 }

@@ -64,6 +64,9 @@ engine::Text& Label(const std::string& name, engine::Transform& parent, const st
     label.text = text;
     label.fontSize = fontSize;
     label.color = engine::Color::white();
+    // Kept to its box, down to half its size, however long the text or large the lettering.
+    label.bestFit = true;
+    label.minFontSize = fontSize * 0.5f;
     return label;
 }
 
@@ -76,8 +79,11 @@ engine::Button& Button(const std::string& name, engine::Transform& parent, const
     face.raycastTarget = true;
     auto& button = face.gameObject().AddComponent<engine::Button>();
     button.onClick.AddListener(std::move(onClick));
-    engine::Text& text = Label("Caption", face.transform(), caption, size.y * 0.45f, {0.5f, 0.5f}, {0, 0}, size);
+    // One line, clear of the rounded ends.
+    engine::Text& text = Label("Caption", face.transform(), caption, size.y * 0.4f, {0.5f, 0.5f}, {0, 0},
+                               {size.x - size.y * 0.3f, size.y});
     text.fontStyle = engine::FontStyle::Bold;
+    text.enableWordWrapping = false;
     return button;
 }
 

@@ -25,6 +25,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiRect.h"
 #include "game/frontend/ButtonEffects.h"
@@ -208,7 +209,7 @@ void BuildMainMenu(engine::Scene&, const RaceOptions& options, const MenuTuning&
     auto& title = ui::Label("PlanetTitle", lp, {0.5f, 0.84f}, {0, 0}, {1000, 130}, "", 104);
     title.outlineWidth = 8;
     title.outlineColor = Color(0.05f, 0.08f, 0.15f, 0.85f);
-    auto& number = ui::Label("PlanetNumber", lp, {0.5f, 0.84f}, {0, -100}, {600, 60}, "", 42, Color(1, 1, 1, 0.9f));
+    auto& number = ui::Label("PlanetNumber", lp, {0.5f, 0.84f}, {0, -118}, {600, 60}, "", 42, Color(1, 1, 1, 0.9f));
     number.outlineWidth = 4;
     number.outlineColor = Color(0, 0, 0, 0.5f);
     ui::RoundButton("PreviousPlanet", lp, {0, 0.52f}, {40, 0}, 150, kCard, "\u25C0", 70, [&selector] { selector.ShowPreviousLevel(); });
@@ -221,9 +222,10 @@ void BuildMainMenu(engine::Scene&, const RaceOptions& options, const MenuTuning&
     auto& play = ui::Button("PlayButton", lp, {0.5f, 0.2f}, {0, 0}, {600, 200}, kGreen, "PLAY", 110,
                             [&selector] { selector.PlayLevel(); });
     play.gameObject().AddComponent<ButtonEffects>().scale = tuning.playPulse;
-    ui::Button("RosterButton", lp, {0.5f, 0.065f}, {-250, 0}, {440, 150}, kBlue, "RIDERS", 60,
+    // The bottom row keeps to the bottom edge.
+    ui::Button("RosterButton", lp, {0.5f, 0}, {-250, 115}, {440, 150}, kBlue, "RIDERS", 60,
                [&navigation] { navigation.OpenRoster(); });
-    auto& chestButton = ui::Button("RewardsButton", lp, {0.5f, 0.065f}, {250, 0}, {440, 150}, kOrange, "REWARDS", 60,
+    auto& chestButton = ui::Button("RewardsButton", lp, {0.5f, 0}, {250, 115}, {440, 150}, kOrange, "REWARDS", 60,
                                    [&navigation] { navigation.OpenChests(); });
     auto& badge = ui::Node("Badge", &chestButton.transform(), {1, 1}, {10, 10}, {70, 70}).AddComponent<engine::Image>();
     badge.shape = engine::ImageShape::Circle;
@@ -238,6 +240,7 @@ void BuildMainMenu(engine::Scene&, const RaceOptions& options, const MenuTuning&
     auto& roster = ui::Stretched("RosterPanel", root);
     engine::Transform* rp = &roster.transform();
     auto& sheet = ui::Panel("Sheet", rp, {0.5f, 0}, {0, -40}, {1080, 1010}, kCard, 60);
+    sheet.gameObject().AddComponent<engine::RectMask>(); // the page out of view stays out of sight beside it
     engine::Transform* sp = &sheet.transform();
     auto& name = ui::Label("RiderName", rp, {0.5f, 0.9f}, {0, 0}, {900, 120}, "", 96);
     name.outlineWidth = 8;
@@ -353,9 +356,9 @@ void BuildMainMenu(engine::Scene&, const RaceOptions& options, const MenuTuning&
     quit.AddComponent<engine::Image>().color = Color(0, 0, 0, 0.6f);
     auto& quitCard = ui::Panel("Card", &quit.transform(), {0.5f, 0.5f}, {0, 0}, {820, 460}, kCard, 50);
     ui::Label("Question", &quitCard.transform(), {0.5f, 1}, {0, -60}, {780, 100}, "Leave the game?", 70);
-    ui::Button("Stay", &quitCard.transform(), {0.25f, 0}, {0, 60}, {320, 140}, kGreen, "STAY", 56,
+    ui::Button("Stay", &quitCard.transform(), {0.5f, 0}, {-190, 60}, {320, 140}, kGreen, "STAY", 56,
                [&navigation] { navigation.CancelQuit(); });
-    ui::Button("Quit", &quitCard.transform(), {0.75f, 0}, {0, 60}, {320, 140}, kRed, "QUIT", 56,
+    ui::Button("Quit", &quitCard.transform(), {0.5f, 0}, {190, 60}, {320, 140}, kRed, "QUIT", 56,
                [&navigation] { navigation.Quit(); });
     quit.SetActive(false);
 

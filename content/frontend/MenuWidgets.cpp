@@ -51,6 +51,9 @@ engine::Text& Label(const std::string& name, engine::Transform* parent, Vector2 
     label.color = color;
     label.fontStyle = bold ? engine::FontStyle::Bold : engine::FontStyle::Normal;
     label.enableWordWrapping = false;
+    // Kept to its box, down to half its size: long planet and rider names, larger lettering.
+    label.bestFit = true;
+    label.minFontSize = fontSize * 0.5f;
     return label;
 }
 

@@ -36,7 +36,7 @@ engine::Rect CanvasRect(const engine::Transform& t, const engine::Canvas*& canva
     const engine::Transform* parent = t.parent();
     if (auto* c = t.gameObject().GetComponent<engine::Canvas>(); c || !parent) {
         canvas = c;
-        const Vector2 size = c ? c->referenceResolution : Vector2(1080, 1920);
+        const Vector2 size = c ? c->Size(engine::Screen::width(), engine::Screen::height()) : Vector2(1080, 1920);
         return {0, 0, size.x, size.y};
     }
     const engine::Rect p = CanvasRect(*parent, canvas);

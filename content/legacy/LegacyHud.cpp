@@ -56,6 +56,8 @@ engine::Text& Label(const std::string& name, engine::Transform* parent, const st
     label.color = colour;
     label.outlineWidth = size > 60 ? 6.0f : 0.0f;
     label.raycastTarget = false;
+    label.bestFit = true; // kept to its box, down to half its size
+    label.minFontSize = size * 0.5f;
     return label;
 }
 
@@ -91,6 +93,7 @@ engine::Button& LegacyButton(const std::string& name, engine::Transform* parent,
                              float anchorY, float width, float height, unsigned colour)
 {
     auto& image = Box(name, parent, {anchorX, anchorY}, {0, 0}, {width, height}, Color::FromRGB(colour));
+    image.gameObject().GetComponent<engine::UiRect>()->pivot = {0.5f, 0.5f}; // centred on its anchor
     image.raycastTarget = true;
     auto& button = image.gameObject().AddComponent<engine::Button>();
     Label("Label", &image.transform(), label, height * 0.42f);
@@ -176,9 +179,10 @@ LegacyHudParts BuildLegacyHud(const std::string& levelName)
 
     // The pop-up every third level.
     auto& popUp = FullScreen("PopUpPanel", root, Color(0, 0, 0, 0.55f));
+    popUp.GetComponent<engine::Image>()->raycastTarget = true; // the start panel under it waits for its answer
     auto& card = Box("Card", &popUp.transform(), {0.5f, 0.55f}, {0, 0}, {880, 620}, Color::FromRGB(0x283593));
     Label("Text", &card.transform(), "Three more down!\nFaster rivals, narrower runs.\nGlide long over the gaps.", 54);
-    auto& carryOn = LegacyButton("ContinueButton", &popUp.transform(), "CONTINUE", 0.5f, 0.33f, 560, 170, 0x43A047);
+    auto& carryOn = LegacyButton("ContinueButton", &popUp.transform(), "CONTINUE", 0.5f, 0.32f, 560, 170, 0x43A047);
     carryOn.onClick.AddListener([&manager] { manager.ContinueButtonClicked(); });
     parts.continueButton = &carryOn;
     popUp.SetActive(false);

@@ -98,22 +98,33 @@ engine::Text& Label(const std::string& name, Transform* parent, Vector2 anchor, 
     label.outlineColor = Style::kInk;
     label.outlineWidth = outline;
     label.enableWordWrapping = false;
+    label.bestFit = true;
+    label.minFontSize = fontSize * kLeastTextScale;
     return label;
 }
 
 engine::Button& PillButton(const std::string& name, Transform* parent, Vector2 position, const std::string& caption,
                            const Color& face, const Color& lip, std::function<void()> onClick)
 {
-    Shape(name + "Lip", parent, {0.5f, 0.5f}, position + Vector2(0, -10), {Style::kButtonWidth, Style::kButtonHeight}, lip,
-          engine::ImageShape::RoundedRectangle, Style::kButtonHeight * 0.5f);
-    auto& image = Shape(name, parent, {0.5f, 0.5f}, position, {Style::kButtonWidth, Style::kButtonHeight}, face,
-                        engine::ImageShape::RoundedRectangle, Style::kButtonHeight * 0.5f);
+    return WidePillButton(name, parent, position, Style::kButtonWidth, caption, 64, face, lip, std::move(onClick));
+}
+
+engine::Button& WidePillButton(const std::string& name, Transform* parent, Vector2 position, float width,
+                               const std::string& caption, float captionSize, const Color& face, const Color& lip,
+                               std::function<void()> onClick)
+{
+    const Vector2 size{width, Style::kButtonHeight};
+    Shape(name + "Lip", parent, {0.5f, 0.5f}, position + Vector2(0, -10), size, lip, engine::ImageShape::RoundedRectangle,
+          Style::kButtonHeight * 0.5f);
+    auto& image = Shape(name, parent, {0.5f, 0.5f}, position, size, face, engine::ImageShape::RoundedRectangle,
+                        Style::kButtonHeight * 0.5f);
     image.raycastTarget = true;
     auto& button = image.gameObject().AddComponent<engine::Button>();
     button.onClick += std::move(onClick);
-    auto& text = Label("Caption", &image.transform(), {0.5f, 0.5f}, {0, 4}, {Style::kButtonWidth, Style::kButtonHeight},
-                       caption, 64, Style::kWhite, engine::TextAlignment::Center, 6);
-    RectOf(text.gameObject()).SetStretch();
+    auto& text = Label("Caption", &image.transform(), {0.5f, 0.5f}, {0, 4}, size, caption, captionSize, Style::kWhite,
+                       engine::TextAlignment::Center, 6);
+    // The caption keeps clear of the round ends.
+    RectOf(text.gameObject()).SetStretch(Style::kButtonHeight * 0.3f, 0, Style::kButtonHeight * 0.3f, 0);
     return button;
 }
 

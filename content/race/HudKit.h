@@ -77,6 +77,9 @@ const HudColours& ColourBlindSafeColours();
 const HudColours& Colours();
 
 GameObject& UiObject(const std::string& name, Transform* parent);
+// Labels keep to their boxes: a text longer than its box (a big count, larger text) is drawn smaller, down to
+// half its size.
+constexpr float kLeastTextScale = 0.5f;
 engine::UiRect& RectOf(GameObject& go);
 engine::Image& Shape(const std::string& name, Transform* parent, Vector2 anchor, Vector2 position, Vector2 size,
                      const Color& color, engine::ImageShape shape, float corner = 24.0f);
@@ -89,6 +92,10 @@ engine::Text& Label(const std::string& name, Transform* parent, Vector2 anchor, 
 // A pill button with a bold caption and a darker lip under it, calling `onClick`.
 engine::Button& PillButton(const std::string& name, Transform* parent, Vector2 position, const std::string& caption,
                            const Color& face, const Color& lip, std::function<void()> onClick);
+// The same, wider than the others for a longer caption.
+engine::Button& WidePillButton(const std::string& name, Transform* parent, Vector2 position, float width,
+                               const std::string& caption, float captionSize, const Color& face, const Color& lip,
+                               std::function<void()> onClick);
 // A dimmed screen with a rounded card in the middle; returns the card. The dim takes every press, so
 // nothing behind a panel reacts while it is up.
 engine::Image& PanelCard(const std::string& name, Transform* parent, Vector2 size, GameObject*& root);

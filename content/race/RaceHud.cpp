@@ -212,7 +212,7 @@ void BuildTutorial(Transform* canvas, UI_Manager& manager)
                                       {"GATES", "Pass a gate to save your stage"}}};
     for (size_t i = 0; i < rows.size(); ++i) {
         const float y = 205.0f - 145.0f * static_cast<float>(i);
-        Label("Head", &card.transform(), {0.5f, 0.5f}, {0, y + 30}, {800, 60}, rows[i].head, 54, Style::kCardEdge);
+        Label("Head", &card.transform(), {0.5f, 0.5f}, {0, y + 32}, {800, 68}, rows[i].head, 54, Style::kCardEdge);
         Label("Line", &card.transform(), {0.5f, 0.5f}, {0, y - 26}, {860, 56}, rows[i].line, 42, Style::kWhite,
               engine::TextAlignment::Center, 4);
     }
@@ -226,7 +226,7 @@ void BuildPausePanel(Transform* canvas, UI_Manager& manager)
 {
     GameObject* root = nullptr;
     auto& card = PanelCard("PauseUI", canvas, {820, 1160}, root);
-    Label("Title", &card.transform(), {0.5f, 1}, {0, -110}, {760, 120}, "PAUSED", 104, Style::kWhite);
+    Label("Title", &card.transform(), {0.5f, 1}, {0, -100}, {760, 124}, "PAUSED", 100, Style::kWhite);
     PillButton("ResumeButton", &card.transform(), {0, 170}, "RESUME", Style::kGreen, Style::kGreenDeep,
                [] { Manager().Resume(); });
     PillButton("TutorialButton", &card.transform(), {0, -10}, "HOW TO RIDE", Style::kBlue, Style::kSlate,

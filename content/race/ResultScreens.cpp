@@ -50,21 +50,23 @@ constexpr std::array<Challenge, 4> kChallenges = {{
     {"FRONT RUNNER", "Lead every bot to the next gate", Style::kOrange},
 }};
 
-// At the top of the screen over every result screen: one challenge card of four is shown each time.
+// At the top of the screen over every result screen, above its card: one challenge card of four is shown
+// each time.
 void BuildChallenge(Transform* canvas, UI_Manager& manager)
 {
-    auto& panel = Shape("ZelmoaChallange", canvas, {0.5f, 1}, {0, -250}, {960, 300}, Style::kCard,
+    auto& panel = Shape("ZelmoaChallange", canvas, {0.5f, 1}, {0, -Style::kTopMargin}, {960, 300}, Style::kCard,
                         engine::ImageShape::RoundedRectangle, 48);
-    Label("Heading", &panel.transform(), {0.5f, 1}, {0, -44}, {900, 70}, "TODAY'S CHALLENGE", 48, Style::kCardEdge);
+    Label("Heading", &panel.transform(), {0.5f, 1}, {0, -16}, {900, 64}, "TODAY'S CHALLENGE", 44, Style::kCardEdge);
     for (const Challenge& c : kChallenges) {
-        auto& card = Shape(std::string("Challenge ") + c.title, &panel.transform(), {0.5f, 0}, {0, 110}, {900, 170},
+        auto& card = Shape(std::string("Challenge ") + c.title, &panel.transform(), {0.5f, 0}, {0, 20}, {920, 190},
                            c.color, engine::ImageShape::RoundedRectangle, 36);
-        Shape("Medal", &card.transform(), {0, 0.5f}, {30, 0}, {120, 120}, Style::kGold, engine::ImageShape::Circle);
-        Label("Star", &card.transform(), {0, 0.5f}, {30, 2}, {120, 120}, "*", 110, Style::kGoldDeep,
+        auto& medal = Shape("Medal", &card.transform(), {0, 0.5f}, {30, 0}, {130, 130}, Style::kGold,
+                            engine::ImageShape::Circle);
+        Label("Star", &medal.transform(), {0.5f, 0.5f}, {0, -6}, {130, 130}, "*", 100, Style::kGoldDeep,
               engine::TextAlignment::Center, 0);
-        Label("Title", &card.transform(), {0, 0.5f}, {180, 34}, {690, 70}, c.title, 54, Style::kWhite,
+        Label("Title", &card.transform(), {0, 0.5f}, {190, 38}, {700, 74}, c.title, 54, Style::kWhite,
               engine::TextAlignment::Left);
-        Label("Line", &card.transform(), {0, 0.5f}, {180, -36}, {690, 60}, c.line, 40, Style::kWhite,
+        Label("Line", &card.transform(), {0, 0.5f}, {190, -38}, {700, 60}, c.line, 38, Style::kWhite,
               engine::TextAlignment::Left, 4);
         card.gameObject().SetActive(false);
         manager.zelmoaChallangeImages.emplace_back(&card.gameObject());
@@ -79,12 +81,12 @@ engine::Button& BuildMultiplier(Transform* card, bool isAtFinalLevel, float y)
     auto& meterObject = UiObject("CoinMeter", card);
     RectOf(meterObject).SetAnchored({0.5f, 0.5f}, {0, y}, {760, 300});
     auto& meter = meterObject.AddComponent<CoinMeter>();
-    auto& amount = Label("Amount", &meterObject.transform(), {0.5f, 1}, {0, -50}, {700, 100}, "0", 96, Style::kGold);
-    Label("Coins", &meterObject.transform(), {0.5f, 1}, {0, -128}, {700, 50}, "COINS WITH THE MULTIPLIER", 34);
+    auto& amount = Label("Amount", &meterObject.transform(), {0.5f, 1}, {0, -16}, {700, 120}, "0", 96, Style::kGold);
+    Label("Coins", &meterObject.transform(), {0.5f, 1}, {0, -142}, {700, 50}, "COINS WITH THE MULTIPLIER", 34);
     meter.coinMultiplier = &amount;
 
     // The zones, then the needle sweeping over them.
-    auto& strip = Shape("Zones", &meterObject.transform(), {0.5f, 0}, {0, 50}, {720, 70}, Style::kInk,
+    auto& strip = Shape("Zones", &meterObject.transform(), {0.5f, 0}, {0, 18}, {720, 70}, Style::kInk,
                         engine::ImageShape::RoundedRectangle, 20);
     const auto& z = Colours().zones;
     const std::array<std::pair<const char*, Color>, 5> zones = {
@@ -95,7 +97,7 @@ engine::Button& BuildMultiplier(Transform* card, bool isAtFinalLevel, float y)
                            engine::ImageShape::RoundedRectangle, 16);
         Label("Caption", &zone.transform(), {0.5f, 0.5f}, {0, 2}, {136, 58}, zones[i].first, 40);
     }
-    auto& needle = Shape("Needle", &strip.transform(), {0.5f, 0.5f}, {0, 0}, {14, 96}, Style::kWhite,
+    auto& needle = Shape("Needle", &strip.transform(), {0.5f, 0.5f}, {0, 0}, {14, 90}, Style::kWhite,
                          engine::ImageShape::RoundedRectangle, 6);
     auto& sweep = meterObject.AddComponent<MultiplierSweep>();
     sweep.meter = &meter;
@@ -116,11 +118,12 @@ engine::Button& BuildMultiplier(Transform* card, bool isAtFinalLevel, float y)
 
 // A pill button in a group of its own over the card (face and lip), hidden until the screen shows it.
 GameObject& HiddenPill(const std::string& name, Transform* card, Vector2 position, const std::string& caption,
-                       const Color& face, const Color& lip, std::function<void()> onClick)
+                       const Color& face, const Color& lip, std::function<void()> onClick,
+                       float width = Style::kButtonWidth, float captionSize = 64)
 {
     GameObject& group = UiObject(name + "Group", card);
     RectOf(group).SetStretch();
-    PillButton(name, &group.transform(), position, caption, face, lip, std::move(onClick));
+    WidePillButton(name, &group.transform(), position, width, caption, captionSize, face, lip, std::move(onClick));
     group.SetActive(false);
     return group;
 }
@@ -133,13 +136,17 @@ void Decline(const std::string& name, Transform* card, Vector2 position, const s
         &HiddenPill(name, card, position, caption, Style::kSlate, Style::kInk, std::move(onClick)));
 }
 
+// The cards' titles and lines, from the card's top edge down.
+constexpr float kTitleTop = -56.0f;
+constexpr float kLineTop = -180.0f;
+
 void BuildRewardPallet(Transform* canvas, UI_Manager& manager)
 {
     GameObject* root = nullptr;
     auto& card = PanelCard("RewardPallet", canvas, {900, 1000}, root);
-    Label("Title", &card.transform(), {0.5f, 1}, {0, -100}, {860, 120}, "GATE CLEARED!", 100, Colours().good);
-    Label("Line", &card.transform(), {0.5f, 1}, {0, -190}, {860, 60}, "Your stage and coins are saved", 42);
-    BuildMultiplier(&card.transform(), false, 80);
+    Label("Title", &card.transform(), {0.5f, 1}, {0, kTitleTop}, {840, 116}, "GATE CLEARED!", 90, Colours().good);
+    Label("Line", &card.transform(), {0.5f, 1}, {0, kLineTop}, {840, 60}, "Your stage and coins are saved", 42);
+    BuildMultiplier(&card.transform(), false, 60);
     Decline("NoThanksPallet", &card.transform(), {0, -380}, "NO THANKS", [] { Manager().RestartLevel(); }, manager);
     root->SetActive(false);
     manager.rewardPallet = root;
@@ -149,17 +156,17 @@ void BuildFailScreen(Transform* canvas, UI_Manager& manager)
 {
     GameObject* root = nullptr;
     auto& card = PanelCard("FailUI", canvas, {900, 1000}, root);
-    Label("Title", &card.transform(), {0.5f, 1}, {0, -100}, {860, 120}, "CRASHED!", 104, Colours().bad);
-    auto& quote = Label("Quote", &card.transform(), {0.5f, 1}, {0, -200}, {820, 80}, "", 40, Style::kWhite,
+    Label("Title", &card.transform(), {0.5f, 1}, {0, kTitleTop}, {840, 120}, "CRASHED!", 96, Colours().bad);
+    auto& quote = Label("Quote", &card.transform(), {0.5f, 1}, {0, kLineTop - 4}, {820, 110}, "", 40, Style::kWhite,
                         engine::TextAlignment::Center, 4);
     quote.enableWordWrapping = true;
     quote.gameObject().SetActive(false);
     manager.QuateUiOnFail = &quote;
     manager.quatesFail = kFailQuotes;
 
-    manager.claimButton.emplace_back(&HiddenPill("SkipButton", &card.transform(), {0, 120}, "SKIP TO NEXT GATE  (AD)",
+    manager.claimButton.emplace_back(&HiddenPill("SkipButton", &card.transform(), {0, 110}, "SKIP TO NEXT GATE  (AD)",
                                                  Style::kGold, Style::kGoldDeep,
-                                                 [] { Manager().SkipCheckPoint(false); }));
+                                                 [] { Manager().SkipCheckPoint(false); }, 800, 52));
 
     Decline("RespawnButton", &card.transform(), {0, -80}, "RESPAWN", [] { Manager().RespawnButtonPressed(); }, manager);
     Decline("ReplayButton", &card.transform(), {0, -260}, "REPLAY", [] { Manager().RestartLevel(); }, manager);
@@ -176,11 +183,13 @@ void BuildWinScreen(Transform* canvas, UI_Manager& manager)
 {
     GameObject* root = nullptr;
     auto& card = PanelCard("WinUI", canvas, {900, 1100}, root);
-    Label("Title", &card.transform(), {0.5f, 1}, {0, -100}, {860, 120}, "PLANET DONE!", 100, Colours().warn);
-    Label("Line", &card.transform(), {0.5f, 1}, {0, -190}, {860, 60}, "Claim the multiplier to open the next planet", 38);
-    BuildMultiplier(&card.transform(), true, 130);
+    Label("Title", &card.transform(), {0.5f, 1}, {0, kTitleTop}, {840, 116}, "PLANET DONE!", 90, Colours().warn);
+    auto& line = Label("Line", &card.transform(), {0.5f, 1}, {0, kLineTop}, {840, 100},
+                       "Claim the multiplier\nto open the next planet", 38);
+    line.lineSpacing = 0.95f;
+    BuildMultiplier(&card.transform(), true, 100);
     Decline("NextPlanetButton", &card.transform(), {0, -310}, "NEXT PLANET", [] { Manager().PlayNextLevel(); }, manager);
-    Decline("MenuButton", &card.transform(), {0, -470}, "MAIN MENU", [] { Manager().GoToMainMenu(); }, manager);
+    Decline("MenuButton", &card.transform(), {0, -466}, "MAIN MENU", [] { Manager().GoToMainMenu(); }, manager);
     root->SetActive(false);
     manager.winUI = root;
 }
@@ -193,7 +202,7 @@ void BuildResultScreens(Transform* canvas, UI_Manager& manager)
     BuildFailScreen(canvas, manager);
     BuildWinScreen(canvas, manager);
     // Under the pallet's and the win screen's card.
-    auto& quote = Label("QuateUiOnWin", canvas, {0.5f, 0}, {0, 200}, {940, 100}, "", 46, Style::kGold);
+    auto& quote = Label("QuateUiOnWin", canvas, {0.5f, 0}, {0, 150}, {940, 120}, "", 46, Style::kGold);
     quote.enableWordWrapping = true;
     quote.gameObject().SetActive(false);
     manager.QuateUiOnWin = &quote;

@@ -16,25 +16,26 @@ float Canvas::ScaleFactor(int windowW, int windowH) const
                     static_cast<float>(windowH) / referenceResolution.y);
 }
 
-Vector2 Canvas::ScreenOffset(int windowW, int windowH) const
+Vector2 Canvas::Size(int windowW, int windowH) const
 {
     float s = ScaleFactor(windowW, windowH);
-    return {(static_cast<float>(windowW) - referenceResolution.x * s) * 0.5f,
-            (static_cast<float>(windowH) - referenceResolution.y * s) * 0.5f};
+    if (s <= 0.0f)
+        return referenceResolution;
+    // Never below the reference: rounding must not shave a unit off the side that fits exactly.
+    return {std::max(referenceResolution.x, static_cast<float>(windowW) / s),
+            std::max(referenceResolution.y, static_cast<float>(windowH) / s)};
 }
 
 Vector2 Canvas::ScreenToCanvas(Vector2 windowPosition, int windowW, int windowH) const
 {
     float s = ScaleFactor(windowW, windowH);
-    Vector2 off = ScreenOffset(windowW, windowH);
-    return {(windowPosition.x - off.x) / s, referenceResolution.y - (windowPosition.y - off.y) / s};
+    return {windowPosition.x / s, Size(windowW, windowH).y - windowPosition.y / s};
 }
 
 Vector2 Canvas::CanvasToScreen(Vector2 canvasPoint, int windowW, int windowH) const
 {
     float s = ScaleFactor(windowW, windowH);
-    Vector2 off = ScreenOffset(windowW, windowH);
-    return {off.x + canvasPoint.x * s, off.y + (referenceResolution.y - canvasPoint.y) * s};
+    return {canvasPoint.x * s, (Size(windowW, windowH).y - canvasPoint.y) * s};
 }
 
 Matrix4x4 Canvas::worldMatrix() const { return transform().localToWorldMatrix(); }

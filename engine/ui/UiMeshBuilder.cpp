@@ -37,10 +37,62 @@ void UiMeshBuilder::Begin(int texture, std::uint32_t indexCount)
     list.batches.back().indexCount += indexCount;
 }
 
+namespace {
+
+// Keeps the part of a convex polygon where dot(n, position) <= d, uvs carried along.
+void ClipHalf(std::vector<UiVertex>& poly, std::vector<UiVertex>& out, Vector2 n, float d)
+{
+    out.clear();
+    const size_t count = poly.size();
+    for (size_t i = 0; i < count; ++i) {
+        const UiVertex& a = poly[i];
+        const UiVertex& b = poly[(i + 1) % count];
+        const float da = Vector2::Dot(n, a.position) - d, db = Vector2::Dot(n, b.position) - d;
+        if (da <= 0)
+            out.push_back(a);
+        if ((da < 0 && db > 0) || (da > 0 && db < 0)) {
+            const float t = da / (da - db);
+            out.push_back({a.position + (b.position - a.position) * t, a.uv + (b.uv - a.uv) * t, a.color});
+        }
+    }
+    poly.swap(out);
+}
+
+} // namespace
+
+void UiMeshBuilder::AddFan(std::vector<UiVertex>& points, int texture)
+{
+    if (clipping) {
+        ClipHalf(points, scratch, {-1, 0}, -clip.x);
+        ClipHalf(points, scratch, {1, 0}, clip.xMax());
+        ClipHalf(points, scratch, {0, -1}, -clip.y);
+        ClipHalf(points, scratch, {0, 1}, clip.yMax());
+    }
+    if (points.size() < 3)
+        return;
+    auto base = static_cast<std::uint32_t>(list.vertices.size());
+    list.vertices.insert(list.vertices.end(), points.begin(), points.end());
+    auto triangles = static_cast<std::uint32_t>(points.size() - 2);
+    Begin(texture, triangles * 3);
+    for (std::uint32_t i = 0; i < triangles; ++i) {
+        list.indices.push_back(base);
+        list.indices.push_back(base + i + 1);
+        list.indices.push_back(base + i + 2);
+    }
+}
+
 void UiMeshBuilder::AddConvex(const std::vector<Vector2>& points, const Color& color)
 {
     if (points.size() < 3 || color.a <= 0.0f)
         return;
+    if (clipping) {
+        std::vector<UiVertex> poly;
+        poly.reserve(points.size() + 4);
+        for (const Vector2& p : points)
+            poly.push_back({transform.Apply(p), {0.5f, 0.5f}, color});
+        AddFan(poly, 0);
+        return;
+    }
     auto base = static_cast<std::uint32_t>(list.vertices.size());
     for (const Vector2& p : points)
         list.vertices.push_back({transform.Apply(p), {0.5f, 0.5f}, color});
@@ -57,6 +109,14 @@ void UiMeshBuilder::AddQuad(const Vector2 corners[4], const Vector2 uvs[4], cons
 {
     if (color.a <= 0.0f)
         return;
+    if (clipping) {
+        std::vector<UiVertex> poly;
+        poly.reserve(8);
+        for (int i = 0; i < 4; ++i)
+            poly.push_back({transform.Apply(corners[i]), uvs[i], color});
+        AddFan(poly, texture);
+        return;
+    }
     auto base = static_cast<std::uint32_t>(list.vertices.size());
     for (int i = 0; i < 4; ++i)
         list.vertices.push_back({transform.Apply(corners[i]), uvs[i], color});

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/ui/UiDrawList.h"
+#include "engine/ui/UiRect.h"
 
 #include <vector>
 
@@ -29,6 +30,9 @@ public:
     explicit UiMeshBuilder(UiDrawList& list) : list(list) {}
 
     Affine2 transform;
+    // When set, what is added is cut to this rectangle of the list's space (a mask over it).
+    bool clipping = false;
+    Rect clip;
 
     // A convex polygon, points in order (either winding), fanned from the first.
     void AddConvex(const std::vector<Vector2>& points, const Color& color);
@@ -37,6 +41,9 @@ public:
 
 private:
     void Begin(int texture, std::uint32_t indexCount);
+    // Fans a convex polygon already in the list's space, cut to the clip when there is one.
+    void AddFan(std::vector<UiVertex>& points, int texture);
+    std::vector<UiVertex> scratch;
     UiDrawList& list;
 };
 

@@ -9,6 +9,7 @@
 #include "engine/ui/FontLibrary.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/UiMeshBuilder.h"
 #include "engine/ui/UiRect.h"
 
@@ -19,11 +20,26 @@ namespace engine {
 
 namespace {
 
+// The axis-aligned bounds of a rectangle under a map.
+Rect BoundsOf(const Affine2& map, const Rect& r)
+{
+    const Vector2 corners[4] = {map.Apply({r.x, r.y}), map.Apply({r.xMax(), r.y}), map.Apply({r.xMax(), r.yMax()}),
+                                map.Apply({r.x, r.yMax()})};
+    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+    for (const Vector2& c : corners) {
+        x0 = std::min(x0, c.x);
+        x1 = std::max(x1, c.x);
+        y0 = std::min(y0, c.y);
+        y1 = std::max(y1, c.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 // Visits the active objects of a canvas in draw order (parents before children, siblings in order), but
-// none under a zero scale, with
-// each object's map from its own (pivot-relative) space to canvas space and its rectangle there.
+// none under a zero scale, with each object's map from its own (pivot-relative) space to canvas space, its
+// rectangle there, and the canvas-space rectangle the masks above it clip to (null when none does).
 template <class F>
-void Walk(Transform& t, const Affine2& parentMap, const Rect& parentRect, F&& visit)
+void Walk(Transform& t, const Affine2& parentMap, const Rect& parentRect, const Rect* parentClip, F&& visit)
 {
     GameObject& go = t.gameObject();
     if (!go.activeInHierarchy())
@@ -50,29 +66,45 @@ void Walk(Transform& t, const Affine2& parentMap, const Rect& parentRect, F&& vi
         map = map * Affine2::Rotate(angle);
     map = map * Affine2::Scale({scale.x, scale.y});
 
-    visit(go, map, local);
+    visit(go, map, local, parentClip);
+    const Rect* clip = parentClip;
+    Rect own;
+    if (const auto* mask = go.GetComponent<RectMask>(); mask && mask->enabled) {
+        own = BoundsOf(map, local);
+        if (parentClip)
+            own = own.Intersection(*parentClip);
+        clip = &own;
+    }
     for (int i = 0; i < t.childCount(); ++i)
-        Walk(*t.GetChild(i), map, local, visit);
+        Walk(*t.GetChild(i), map, local, clip, visit);
 }
 
-// The canvas's own rectangle and map: the reference rectangle for screen canvases, the canvas's UiRect
-// around its pivot for world canvases.
+// The canvas's own rectangle and map: the window's extent in canvas units for screen canvases, the
+// canvas's UiRect around its pivot for world canvases.
 template <class F>
-void WalkCanvas(Canvas& canvas, F&& visit)
+void WalkCanvas(Canvas& canvas, int windowW, int windowH, F&& visit)
 {
     Transform& t = canvas.transform();
     GameObject& go = canvas.gameObject();
     Rect rootRect;
     if (canvas.renderMode == RenderMode::ScreenSpaceOverlay) {
-        rootRect = Rect(0, 0, canvas.referenceResolution.x, canvas.referenceResolution.y);
+        const Vector2 size = canvas.Size(windowW, windowH);
+        rootRect = Rect(0, 0, size.x, size.y);
     } else {
         const UiRect* r = go.GetComponent<UiRect>();
         rootRect = r ? r->LocalRect({0, 0}) : Rect(-50, -50, 100, 100);
     }
     Affine2 identity;
-    visit(go, identity, rootRect);
+    visit(go, identity, rootRect, nullptr);
     for (int i = 0; i < t.childCount(); ++i)
-        Walk(*t.GetChild(i), identity, rootRect, visit);
+        Walk(*t.GetChild(i), identity, rootRect, nullptr, visit);
+}
+
+// Canvas units to window pixels (y down) for a screen canvas.
+Affine2 ToWindow(const Canvas& canvas, int windowW, int windowH)
+{
+    const float s = canvas.ScaleFactor(windowW, windowH);
+    return {s, 0, 0, -s, 0, canvas.Size(windowW, windowH).y * s};
 }
 
 bool IsRootCanvas(Canvas& c)
@@ -170,11 +202,14 @@ const std::vector<UiDrawList>& UiSystem::CollectDrawLists(int windowW, int windo
             l.batches.clear();
             return l;
         };
-        auto build = [](GameObject& go, const Affine2& toOut, const Affine2& map, const Rect& rect, float ppu,
-                        UiMeshBuilder& builder) {
+        auto build = [](GameObject& go, const Affine2& toOut, const Affine2& map, const Rect& rect, const Rect* clip,
+                        float ppu, UiMeshBuilder& builder) {
             if (auto* button = go.GetComponent<Button>())
                 button->RefreshTint();
             builder.transform = toOut * map;
+            builder.clipping = clip != nullptr;
+            if (clip)
+                builder.clip = BoundsOf(toOut, *clip);
             float scaled = ppu > 0 ? ppu * std::sqrt(std::fabs(map.determinant())) : 0.0f;
             for (auto& c : go.allComponents())
                 if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->isActiveAndEnabled())
@@ -186,8 +221,8 @@ const std::vector<UiDrawList>& UiSystem::CollectDrawLists(int windowW, int windo
             list.model = canvas->worldMatrix();
             UiMeshBuilder builder(list);
             Affine2 identity;
-            WalkCanvas(*canvas, [&](GameObject& go, const Affine2& map, const Rect& rect) {
-                build(go, identity, map, rect, 0.0f, builder);
+            WalkCanvas(*canvas, windowW, windowH, [&](GameObject& go, const Affine2& map, const Rect& rect, const Rect* clip) {
+                build(go, identity, map, rect, clip, 0.0f, builder);
             });
         }
         for (Canvas* canvas : ScreenCanvases()) {
@@ -196,10 +231,9 @@ const std::vector<UiDrawList>& UiSystem::CollectDrawLists(int windowW, int windo
             list.model = Matrix4x4();
             UiMeshBuilder builder(list);
             float s = canvas->ScaleFactor(windowW, windowH);
-            Vector2 off = canvas->ScreenOffset(windowW, windowH);
-            Affine2 toWindow{s, 0, 0, -s, off.x, off.y + canvas->referenceResolution.y * s};
-            WalkCanvas(*canvas, [&](GameObject& go, const Affine2& map, const Rect& rect) {
-                build(go, toWindow, map, rect, s, builder);
+            Affine2 toWindow = ToWindow(*canvas, windowW, windowH);
+            WalkCanvas(*canvas, windowW, windowH, [&](GameObject& go, const Affine2& map, const Rect& rect, const Rect* clip) {
+                build(go, toWindow, map, rect, clip, s, builder);
             });
         }
         if (!fontLib.overflowed)
@@ -215,60 +249,78 @@ Graphic* UiSystem::Raycast(Vector2 windowPosition)
     Graphic* hit = nullptr;
     for (Canvas* canvas : ScreenCanvases()) {
         Vector2 p = canvas->ScreenToCanvas(windowPosition, screen.pixelWidth, screen.pixelHeight);
-        WalkCanvas(*canvas, [&](GameObject& go, const Affine2& map, const Rect& rect) {
-            Affine2 inverse;
-            bool invertible = map.Invert(inverse);
-            for (auto& c : go.allComponents()) {
-                auto* g = dynamic_cast<Graphic*>(c.get());
-                if (!g || !g->raycastTarget || !g->isActiveAndEnabled() || !invertible)
-                    continue;
-                if (g->HitTest(rect, inverse.Apply(p)))
-                    hit = g;
-            }
-        });
+        WalkCanvas(*canvas, screen.pixelWidth, screen.pixelHeight,
+                   [&](GameObject& go, const Affine2& map, const Rect& rect, const Rect* clip) {
+                       if (clip && !clip->Contains(p))
+                           return;
+                       Affine2 inverse;
+                       bool invertible = map.Invert(inverse);
+                       for (auto& c : go.allComponents()) {
+                           auto* g = dynamic_cast<Graphic*>(c.get());
+                           if (!g || !g->raycastTarget || !g->isActiveAndEnabled() || !invertible)
+                               continue;
+                           if (g->HitTest(rect, inverse.Apply(p)))
+                               hit = g;
+                       }
+                   });
     }
     return hit;
 }
 
-bool UiSystem::ScreenCenter(const GameObject& object, Vector2& windowPosition)
+bool UiSystem::Locate(const GameObject& object, UiPlacement& out)
 {
     if (!object.activeInHierarchy())
         return false;
     Screen& screen = engine.GetOrAddSystem<Screen>();
+    int drawn = 0;
     for (Canvas* canvas : ScreenCanvases()) {
         bool found = false;
-        WalkCanvas(*canvas, [&](GameObject& go, const Affine2& map, const Rect& rect) {
-            if (&go != &object)
-                return;
-            found = true;
-            windowPosition = canvas->CanvasToScreen(map.Apply(rect.center()), screen.pixelWidth, screen.pixelHeight);
-        });
+        const Affine2 toWindow = ToWindow(*canvas, screen.pixelWidth, screen.pixelHeight);
+        WalkCanvas(*canvas, screen.pixelWidth, screen.pixelHeight,
+                   [&](GameObject& go, const Affine2& map, const Rect& rect, const Rect* clip) {
+                       ++drawn;
+                       if (found || &go != &object)
+                           return;
+                       found = true;
+                       out.order = drawn;
+                       out.toWindow = toWindow * map;
+                       out.rect = rect;
+                       out.bounds = BoundsOf(out.toWindow, rect);
+                       out.masked = clip != nullptr;
+                       out.mask = clip ? BoundsOf(toWindow, *clip) : Rect();
+                       out.visible = clip ? out.bounds.Intersection(out.mask) : out.bounds;
+                   });
         if (found)
             return true;
     }
     return false;
 }
 
+Rect UiPlacement::WindowBounds(const Rect& own) const { return BoundsOf(toWindow, own); }
+
+bool UiSystem::ScreenCenter(const GameObject& object, Vector2& windowPosition)
+{
+    UiPlacement placement;
+    if (!Locate(object, placement))
+        return false;
+    if (placement.visible == placement.bounds) {
+        windowPosition = placement.toWindow.Apply(placement.rect.center());
+        return true;
+    }
+    // The middle of the part a mask leaves in view, if it leaves any.
+    windowPosition = placement.visible.center();
+    return !placement.visible.empty();
+}
+
 bool UiSystem::LocalPoint(const GameObject& object, Vector2 windowPosition, Vector2& local, Rect& rect)
 {
-    if (!object.activeInHierarchy())
+    UiPlacement placement;
+    Affine2 inverse;
+    if (!Locate(object, placement) || !placement.toWindow.Invert(inverse))
         return false;
-    Screen& screen = engine.GetOrAddSystem<Screen>();
-    for (Canvas* canvas : ScreenCanvases()) {
-        bool found = false;
-        const Vector2 p = canvas->ScreenToCanvas(windowPosition, screen.pixelWidth, screen.pixelHeight);
-        WalkCanvas(*canvas, [&](GameObject& go, const Affine2& map, const Rect& r) {
-            Affine2 inverse;
-            if (&go != &object || !map.Invert(inverse))
-                return;
-            found = true;
-            local = inverse.Apply(p);
-            rect = r;
-        });
-        if (found)
-            return true;
-    }
-    return false;
+    local = inverse.Apply(windowPosition);
+    rect = placement.rect;
+    return true;
 }
 
 void UiSystem::DragSlider(Vector2 position)

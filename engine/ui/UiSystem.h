@@ -3,6 +3,8 @@
 #include "engine/core/Ref.h"
 #include "engine/math/Vector.h"
 #include "engine/ui/UiDrawList.h"
+#include "engine/ui/UiMeshBuilder.h"
+#include "engine/ui/UiRect.h"
 
 #include <memory>
 #include <vector>
@@ -16,6 +18,19 @@ class FontLibrary;
 class GameObject;
 class Graphic;
 struct Rect;
+
+// Where an object of a screen canvas lies on the window.
+struct UiPlacement {
+    Affine2 toWindow; // from the object's own space (canvas units around its pivot) to window pixels
+    Rect rect;        // its rectangle in its own space
+    Rect bounds;      // that rectangle's bounds on the window
+    Rect visible;     // the part of bounds left in view by the masks it is under (all of it under none)
+    bool masked = false;
+    Rect mask;        // under masks: the part of the window they leave in view
+    int order = 0;    // its place among the objects of the screen canvases in drawing order, from 1
+    // The window bounds of a rectangle of the object's own space (a label's lines, say).
+    Rect WindowBounds(const Rect& own) const;
+};
 
 // The engine's UI: keeps the canvases, turns pointer events into button presses and clicks, tells the
 // input system which presses belong to the UI, and builds the draw lists the renderer draws.
@@ -39,12 +54,16 @@ public:
     // The topmost (last drawn) raycast target of the screen canvases under a window pixel, or null.
     Graphic* Raycast(Vector2 windowPosition);
     bool IsPointerOverUi(Vector2 windowPosition) { return Raycast(windowPosition) != nullptr; }
-    // The window pixel at the centre of an active object's rectangle on a screen canvas; false when the
-    // object is not shown on one. Lets a script press a button where a finger would.
+    // The window pixel at the centre of an active object's rectangle on a screen canvas (of its part in
+    // view, under a mask); false when the object is not shown on one. Lets a script press a button where
+    // a finger would.
     bool ScreenCenter(const GameObject& object, Vector2& windowPosition);
     // A window pixel in an object's own rectangle space (pivot at the origin), with that rectangle; false
     // when the object is not shown on a screen canvas.
     bool LocalPoint(const GameObject& object, Vector2 windowPosition, Vector2& local, Rect& rect);
+    // Where an active object of a screen canvas lies on the window; false when it is not shown on one
+    // (inactive, folded to a zero scale, or on no screen canvas).
+    bool Locate(const GameObject& object, UiPlacement& out);
     // The button the primary pointer went down on and is still held, or null.
     Button* pressedButton() const { return pressed.get(); }
     // The held pointer is over the button it went down on.

@@ -7,25 +7,25 @@ namespace {
 struct WindowCase {
     int w, h;
     float scale;
-    Vector2 offset; // window pixel of the reference rectangle's top-left
+    Vector2 size; // the canvas's extent in its units
 };
 
 class CanvasScaling : public UiTestScene, public ::testing::WithParamInterface<WindowCase> {};
 
-TEST_P(CanvasScaling, FitsTheReferenceRectangleAndCentresIt)
+TEST_P(CanvasScaling, FitsTheReferenceAndGrowsAlongTheSpareSideToCoverTheWindow)
 {
     const WindowCase& c = GetParam();
     EXPECT_FLOAT_EQ(canvas->ScaleFactor(c.w, c.h), c.scale);
-    Vector2 off = canvas->ScreenOffset(c.w, c.h);
-    EXPECT_NEAR(off.x, c.offset.x, 1e-3);
-    EXPECT_NEAR(off.y, c.offset.y, 1e-3);
-    // The canvas's top-left and bottom-right corners land on the fitted rectangle.
-    Vector2 topLeft = canvas->CanvasToScreen({0, 1920}, c.w, c.h);
-    Vector2 bottomRight = canvas->CanvasToScreen({1080, 0}, c.w, c.h);
-    EXPECT_NEAR(topLeft.x, c.offset.x, 1e-3);
-    EXPECT_NEAR(topLeft.y, c.offset.y, 1e-3);
-    EXPECT_NEAR(bottomRight.x, c.w - c.offset.x, 1e-3);
-    EXPECT_NEAR(bottomRight.y, c.h - c.offset.y, 1e-3);
+    Vector2 size = canvas->Size(c.w, c.h);
+    EXPECT_NEAR(size.x, c.size.x, 0.01);
+    EXPECT_NEAR(size.y, c.size.y, 0.01);
+    // The canvas's top-left and bottom-right corners are the window's.
+    Vector2 topLeft = canvas->CanvasToScreen({0, size.y}, c.w, c.h);
+    Vector2 bottomRight = canvas->CanvasToScreen({size.x, 0}, c.w, c.h);
+    EXPECT_NEAR(topLeft.x, 0, 1e-2);
+    EXPECT_NEAR(topLeft.y, 0, 1e-2);
+    EXPECT_NEAR(bottomRight.x, c.w, 1e-2);
+    EXPECT_NEAR(bottomRight.y, c.h, 1e-2);
     // And back.
     Vector2 p = canvas->ScreenToCanvas(canvas->CanvasToScreen({300, 700}, c.w, c.h), c.w, c.h);
     EXPECT_NEAR(p.x, 300, 1e-2);
@@ -33,12 +33,43 @@ TEST_P(CanvasScaling, FitsTheReferenceRectangleAndCentresIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, CanvasScaling,
-                         ::testing::Values(WindowCase{1080, 1920, 1.0f, {0, 0}},
-                                           WindowCase{540, 960, 0.5f, {0, 0}},
-                                           // Wide: bars left and right.
-                                           WindowCase{1920, 1080, 0.5625f, {(1920 - 607.5f) / 2, 0}},
-                                           // Taller than 9:16: bars above and below.
-                                           WindowCase{540, 1200, 0.5f, {0, 120}}));
+                         ::testing::Values(WindowCase{1080, 1920, 1.0f, {1080, 1920}},
+                                           WindowCase{540, 960, 0.5f, {1080, 1920}},
+                                           // Wide: the canvas grows sideways.
+                                           WindowCase{1920, 1080, 0.5625f, {1920 / 0.5625f, 1920}},
+                                           WindowCase{768, 1024, 1024.0f / 1920.0f, {1440, 1920}},
+                                           // Taller than 9:16: it grows upward.
+                                           WindowCase{540, 1200, 0.5f, {1080, 2400}},
+                                           WindowCase{1080, 2400, 1.0f, {1080, 2400}}));
+
+TEST_F(UiTestScene, EdgesAnchorToTheWindowsEdgesAndTheMiddleStaysInTheMiddleOnEveryShape)
+{
+    auto& top = AddImage("TopBar", {0.5f, 1}, {0, -40}, {600, 100});
+    auto& bottom = AddImage("BottomButton", {0.5f, 0}, {0, 60}, {400, 120});
+    auto& corner = AddImage("Corner", {1, 1}, {-20, -20}, {100, 100});
+    auto& middle = AddImage("Card", {0.5f, 0.5f}, {0, 0}, {800, 1000});
+    struct Shape {
+        int w, h;
+    };
+    for (Shape shape : {Shape{540, 960}, Shape{1080, 2400}, Shape{768, 1024}, Shape{1920, 1080}}) {
+        SetWindow(shape.w, shape.h);
+        const float s = canvas->ScaleFactor(shape.w, shape.h);
+        UiPlacement p;
+        ASSERT_TRUE(ui().Locate(top.gameObject(), p));
+        EXPECT_NEAR(p.bounds.y, 40 * s, 0.01) << shape.w << "x" << shape.h; // window y runs down
+        EXPECT_NEAR(p.bounds.center().x, shape.w * 0.5f, 0.01);
+        ASSERT_TRUE(ui().Locate(bottom.gameObject(), p));
+        EXPECT_NEAR(p.bounds.yMax(), shape.h - 60 * s, 0.01);
+        ASSERT_TRUE(ui().Locate(corner.gameObject(), p));
+        EXPECT_NEAR(p.bounds.xMax(), shape.w - 20 * s, 0.01);
+        EXPECT_NEAR(p.bounds.y, 20 * s, 0.01);
+        ASSERT_TRUE(ui().Locate(middle.gameObject(), p));
+        EXPECT_NEAR(p.bounds.center().x, shape.w * 0.5f, 0.01);
+        EXPECT_NEAR(p.bounds.center().y, shape.h * 0.5f, 0.01);
+        EXPECT_NEAR(p.bounds.width, 800 * s, 0.01);
+        EXPECT_NEAR(p.bounds.height, 1000 * s, 0.01);
+    }
+}
 
 TEST_F(UiTestScene, AnchorsPlaceRectanglesAtTheParentsCornersAndEdges)
 {

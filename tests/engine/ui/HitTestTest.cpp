@@ -51,16 +51,15 @@ TEST_F(HitTest, LabelsDoNotBlockWhatIsUnderThem)
     EXPECT_EQ(ui().Raycast(At({540, 960})), &button);
 }
 
-TEST_F(HitTest, LetterboxedPointersMapToTheCanvas)
+TEST_F(HitTest, OnAWideWindowACornerPieceIsPressedAtTheWindowsCorner)
 {
-    SetWindow(1920, 1080); // bars of 656.25 px left and right
+    SetWindow(1920, 1080); // the canvas reaches the window's sides: 3413 units wide
     Image& corner = AddImage("Corner", {0, 0}, {0, 0}, {100, 100});
+    Image& right = AddImage("Right", {1, 0}, {0, 0}, {100, 100});
     float s = 1080.0f / 1920.0f;
-    float left = (1920 - 1080 * s) / 2;
-    EXPECT_EQ(ui().Raycast({left + 50 * s, 1080 - 50 * s}), &corner);
-    EXPECT_EQ(ui().Raycast({left + 101 * s, 1080 - 50 * s}), nullptr);
-    // In the bar beside it: the game's.
-    EXPECT_EQ(ui().Raycast({left - 10, 1080 - 50 * s}), nullptr);
+    EXPECT_EQ(ui().Raycast({50 * s, 1080 - 50 * s}), &corner);
+    EXPECT_EQ(ui().Raycast({101 * s, 1080 - 50 * s}), nullptr);
+    EXPECT_EQ(ui().Raycast({1920 - 50 * s, 1080 - 50 * s}), &right);
 }
 
 class ButtonClicks : public HitTest {

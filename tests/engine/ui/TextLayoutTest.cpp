@@ -99,6 +99,70 @@ TEST_F(TextLayout, LongTextsWrapBetweenWordsInsideTheRectangle)
     EXPECT_GT(wrapped.maxY - wrapped.minY, 2 * (one.maxY - one.minY));
 }
 
+TEST_F(TextLayout, BestFitShrinksALineToItsRectangleAndNoFurther)
+{
+    // 600×200: a line of 16 M at 50 is 690 wide.
+    label->text = "MMMMMMMMMMMMMMMM";
+    label->enableWordWrapping = false;
+    const float full = label->preferredWidth();
+    ASSERT_GT(full, 600);
+    EXPECT_FLOAT_EQ(label->FittedFontSize({600, 200}), 50); // off: drawn at its size, past the edges
+    label->bestFit = true;
+    const float fitted = label->FittedFontSize({600, 200});
+    EXPECT_NEAR(fitted, 50 * 600 / full, 1e-3);
+    Bounds b = DrawnBounds();
+    EXPECT_LE(b.maxX - b.minX, 600 + 1);
+    EXPECT_GT(b.maxX - b.minX, 560);
+    // Text that fits is drawn at its size; a box too small stops at the least size.
+    EXPECT_FLOAT_EQ(label->FittedFontSize({2000, 200}), 50);
+    label->minFontSize = 40;
+    EXPECT_FLOAT_EQ(label->FittedFontSize({300, 200}), 40);
+    // Too low a box shrinks it too.
+    label->text = "M";
+    EXPECT_NEAR(label->FittedFontSize({600, 50}), 50 * 50 / label->preferredHeight(), 1e-3);
+}
+
+TEST_F(TextLayout, BestFitOfWrappedTextShrinksUntilTheLinesFitTheBox)
+{
+    label->text = "Every mountain has a way down, and every way down has a jump";
+    label->enableWordWrapping = true;
+    label->fontSize = 80;
+    const Rect box(-300, -100, 600, 200);
+    Rect drawn = label->TextBounds(box);
+    EXPECT_GT(drawn.height, 200); // wrapped at 80, the lines run out of the box's foot
+    label->bestFit = true;
+    const float size = label->FittedFontSize({600, 200});
+    EXPECT_LT(size, 80);
+    EXPECT_GE(size, label->minFontSize);
+    drawn = label->TextBounds(box);
+    EXPECT_LE(drawn.width, 600);
+    EXPECT_LE(drawn.height, 200);
+    Bounds b = DrawnBounds();
+    EXPECT_LE(b.maxY - b.minY, 200);
+}
+
+TEST_F(TextLayout, TextBoundsAreWhereTheLinesAreDrawn)
+{
+    label->text = "Coins 12\nCoins";
+    const Rect box(-300, -100, 600, 200);
+    const float width = label->preferredWidth();
+    const float height = label->preferredHeight();
+    label->alignment = TextAlignment::TopLeft;
+    Rect r = label->TextBounds(box);
+    EXPECT_FLOAT_EQ(r.x, -300);
+    EXPECT_FLOAT_EQ(r.yMax(), 100);
+    EXPECT_NEAR(r.width, width, 1e-3);
+    EXPECT_NEAR(r.height, height, 1e-3);
+    label->alignment = TextAlignment::BottomRight;
+    r = label->TextBounds(box);
+    EXPECT_FLOAT_EQ(r.xMax(), 300);
+    EXPECT_FLOAT_EQ(r.y, -100);
+    label->alignment = TextAlignment::Center;
+    r = label->TextBounds(box);
+    EXPECT_NEAR(r.center().x, 0, 1e-3);
+    EXPECT_NEAR(r.center().y, 0, 1e-3);
+}
+
 TEST_F(TextLayout, OutlinesDrawUnderTheGlyphs)
 {
     label->text = "1";
