@@ -6,7 +6,7 @@
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/Renderer.h"
 
-HeadlessRace::HeadlessRace(const content::RaceOptions& options)
+HeadlessRace::HeadlessRace(const content::RaceOptions& options, int buildIndex)
     : prefs(engine::PrefsStore::OpenInMemory()), game(std::make_unique<engine::Engine>())
 {
     game->SetPrefs(prefs.get());
@@ -15,7 +15,7 @@ HeadlessRace::HeadlessRace(const content::RaceOptions& options)
         return;
     game->GetOrAddSystem<engine::Renderer>().cullWithoutGraphics = false;
     game->scenes().SetBuildList(content::RaceBuildList(options));
-    game->scenes().LoadScene(2);
+    game->scenes().LoadScene(buildIndex);
 }
 
 HeadlessRace::~HeadlessRace()

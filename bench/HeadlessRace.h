@@ -10,12 +10,12 @@ class Engine;
 class PrefsStore;
 } // namespace engine
 
-// The green planet race (build index 2) in a fresh headless engine, set up as `downhill --headless` sets
-// it up: an in-memory store, random numbers from seed 1, the renderer's culling done as with a window.
-// The scene is asked for at construction and loads in the first frame.
+// A planet's race (the green planet's, build index 2, unless told) in a fresh headless engine, set up as
+// `downhill --headless` sets it up: an in-memory store, random numbers from seed 1, the renderer's culling
+// done as with a window. The scene is asked for at construction and loads in the first frame.
 class HeadlessRace {
 public:
-    explicit HeadlessRace(const content::RaceOptions& options = {});
+    explicit HeadlessRace(const content::RaceOptions& options = {}, int buildIndex = 2);
     ~HeadlessRace();
     HeadlessRace(const HeadlessRace&) = delete;
     HeadlessRace& operator=(const HeadlessRace&) = delete;

@@ -78,6 +78,11 @@ void BuildGreenPlanet(engine::Scene& scene, const RaceOptions& options, const Ra
     BuildRacePlanet(scene, LevelType::greenLevel, options, tuning);
 }
 
+void BuildRacePlanet(engine::Scene& scene, LevelType type, const RaceOptions& options)
+{
+    BuildRacePlanet(scene, type, options, RaceTuningFor(type));
+}
+
 void BuildRacePlanet(engine::Scene&, LevelType type, const RaceOptions& options, const RaceTuning& raceTuning)
 {
     const PlanetLook& look = LookOf(type);
@@ -94,14 +99,18 @@ void BuildRacePlanet(engine::Scene&, LevelType type, const RaceOptions& options,
     player.name = "Player";
     auto& bots = Child("Bots", &riders.transform());
     std::vector<engine::Ref<GameObject>> competitors = {&player};
-    engine::Prefab bot = BotRiderPrefab(tuning.rider, false);
-    for (int i = 0; i < tuning.botCount; ++i) {
-        // Both sides of the player in turn, a little behind the line.
+    RiderTuning botRider = tuning.rider;
+    botRider.clampVelocity = tuning.bots.clampVelocity;
+    botRider.botInputDelay = tuning.bots.inputDelay;
+    engine::Prefab bot = BotRiderPrefab(botRider, false);
+    for (int i = 0; i < tuning.bots.count; ++i) {
+        // Both sides of the player in turn, a pair a rank.
         int rank = i / 2 + 1;
         float side = (i % 2 == 0) ? 1.0f : -1.0f;
         auto& b = engine::Instantiate(bot, &bots.transform());
         b.name = "Bot" + std::to_string(i + 1);
-        b.transform().SetLocalPosition({side * tuning.botSpacing * static_cast<float>(rank), 0, -8.0f * static_cast<float>(rank)});
+        const float ahead = tuning.bots.startAhead + tuning.bots.rankGap * static_cast<float>(rank - 1);
+        b.transform().SetLocalPosition({side * tuning.bots.spacing * static_cast<float>(rank), 0, ahead});
         competitors.push_back(&b);
     }
 
@@ -111,7 +120,7 @@ void BuildRacePlanet(engine::Scene&, LevelType type, const RaceOptions& options,
     manager.comptitors = competitors;
     manager.compitiorsParent = &riders;
     manager.botParent = &bots;
-    manager.aiBotPrefab = BotRiderPrefab(tuning.rider, true);
+    manager.aiBotPrefab = BotRiderPrefab(botRider, true);
     manager.checkPoints = track.checkPoints;
     manager.checkPointPositions = track.checkPointPositions;
     manager.checkPointPrefab = PiecesOf(type).checkPointGate;

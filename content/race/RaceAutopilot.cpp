@@ -26,6 +26,8 @@
 #include <cstdio>
 #include <string>
 
+#include <fmt/format.h>
+
 namespace content {
 
 namespace {
@@ -96,6 +98,10 @@ float RaceAutopilot::TargetX(const Vector3& position, float yaw)
     }
     if (now < dodgeUntil)
         return dodgeX;
+    // The weave's target swings across the track and back.
+    const float swing = weave > 0.0f && weavePeriod > 0.0f
+                            ? weave * (std::fmod(now, weavePeriod) < 0.5f * weavePeriod ? 1.0f : -1.0f)
+                            : 0.0f;
     const auto obstacles = engine::LayerMask::Of(engine::Layer::Obstracle);
     // Rays from the middle and both edges of the bicycle, along the slope: an obstacle off the middle line
     // still hits the bicycle, and a level ray passes over one on the ground further down.
@@ -124,7 +130,33 @@ float RaceAutopilot::TargetX(const Vector3& position, float yaw)
         dodgeUntil = now + dodgeTime;
         return dodgeX;
     }
-    return 0.0f;
+    return swing;
+}
+
+void RaceAutopilot::CountPlaces(int stage, int now, int riders, bool running, bool finished)
+{
+    if (finished) {
+        if (!finishLogged && placeStage >= 0) {
+            finishLogged = true;
+            engine::Debug::Log(fmt::format("Autopilot: finish crossed at position {}/{} after {} position changes",
+                                           place, riders, placeChanges));
+        }
+        return;
+    }
+    if (stage != placeStage) {
+        // The gate of the stage ridden: the place it was crossed in.
+        if (placeStage >= 0 && stage == placeStage + 1 && place > 0)
+            engine::Debug::Log(fmt::format("Autopilot: gate {} crossed at position {}/{} after {} position changes",
+                                           stage, place, riders, placeChanges));
+        placeStage = stage;
+        place = 0;
+        placeChanges = 0;
+    }
+    if (!running || now <= 0)
+        return;
+    if (place > 0 && now != place)
+        ++placeChanges;
+    place = now;
 }
 
 void RaceAutopilot::Update()
@@ -146,6 +178,8 @@ void RaceAutopilot::Update()
     }
     const Vector3 position = rider->transform().position();
     const float now = engine::Time::time();
+    CountPlaces(manager->nextCheckPoint, rider->posNo, static_cast<int>(manager->comptitors.size()), rider->canRun,
+                manager->isGameEnded);
 
     if (now >= nextLog) {
         nextLog = now + logInterval;
@@ -180,7 +214,8 @@ void RaceAutopilot::Update()
     const Vector2 centre(width * 0.5f, static_cast<float>(engine::Screen::height()) * 0.6f);
 
     if (!rider->isGrounded) {
-        // In the air: a finger down only to dive, once the flight has earned its flip and boost.
+        // In the air: a finger down only to dive, once the flight has earned its flip and boost (or, on a
+        // poor line, whenever it is let).
         bool dive = rider->airTime >= diveAfter;
         if (dive && !down)
             Press(centre);
@@ -210,8 +245,13 @@ void RaceAutopilot::Update()
     const float turn = engine::Mathf::DeltaAngle(rider->pos.y, wanted);
     float x = rider->h + turn * width / rider->rotateSensitivity;
     if (x < 0.0f || x > width) {
-        Release(); // out of room for the finger: press again from the middle
-        return;
+        // Out of room for the finger: turn as far as the screen's edge lets it, then press again from the
+        // middle for the rest.
+        if (std::abs(pointer.x - Clamp(x, 0.0f, width)) < 0.5f) {
+            Release();
+            return;
+        }
+        x = Clamp(x, 0.0f, width);
     }
     MoveTo({x, pointer.y});
 }

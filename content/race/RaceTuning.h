@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/math/Vector.h"
+#include "game/progress/LevelType.h"
 
 #include <vector>
 
@@ -42,7 +43,7 @@ struct RiderTuning {
     float probeLength = 6.0f;
     std::vector<engine::Vector3> probePositions = {{0, 1.2f, 3.0f}};
 
-    // Bot drivers.
+    // Bot drivers (a bot's rider takes its delay and speed limit from BotTuning).
     float botInputDelay = 1.0f;
     float botTagPixels = 11.0f;
 };
@@ -76,15 +77,28 @@ struct HudTuning {
     float airTimePulseScale = 1.25f; // the air gauge pulses to this once a jump passes two seconds
 };
 
+// A planet's bots, tuned so that they race the player: a rider on a good line passes them and is passed,
+// and crosses the gates ahead of them; on a poor line they stay ahead. A bot weaves across the track, so
+// its pace down it is well below its speed limit.
+struct BotTuning {
+    int count = 5;
+    float spacing = 110.0f;        // across the track at the start line, both sides of the player in turn
+    float startAhead = -8.0f;      // the first pair's place along the track from the player's line
+    float rankGap = -8.0f;         // each further pair's, beyond the one before it
+    float clampVelocity = 150.0f;  // the bots' speed limit
+    float inputDelay = 1.0f;       // shortest pause between two heading changes
+};
+
 struct RaceTuning {
     RiderTuning rider;
     CameraTuning camera;
     TouchTuning touch;
     HudTuning hud;
-    int botCount = 5;
-    float botSpacing = 110.0f; // across the track at the start line
+    BotTuning bots;
 };
 
-inline RaceTuning GreenRaceTuning() { return {}; }
+// The tuning of each planet's race; a type outside the table gets the green planet's.
+RaceTuning RaceTuningFor(LevelType type);
+inline RaceTuning GreenRaceTuning() { return RaceTuningFor(LevelType::greenLevel); }
 
 } // namespace content

@@ -176,11 +176,12 @@ TerrainMeshes BuildTerrainMeshes(const TrackLayout& layout, float z0, float z1, 
         case ProfileSegment::Kind::Lip: base = colors.lip; break;
         case ProfileSegment::Kind::Landing: base = colors.landing; break;
         case ProfileSegment::Kind::Flat: base = colors.flat; break;
+        case ProfileSegment::Kind::Table: base = Color::Lerp(colors.ramp, colors.lip, 0.25f); break;
         }
         // The last stretch of a ramp carries the bright edge, readable from far up the track.
         if (s && s->kind == ProfileSegment::Kind::Ramp) {
             const ProfileSegment* next = layout.SegmentAt(s->z1 + 0.01f);
-            if (next && next != s && next->kind == ProfileSegment::Kind::Lip)
+            if (next && next != s && (next->kind == ProfileSegment::Kind::Lip || next->kind == ProfileSegment::Kind::Table))
                 base = Color::Lerp(base, style.lipEdge, 0.85f);
         }
         bool plain = s && s->kind == ProfileSegment::Kind::Run;

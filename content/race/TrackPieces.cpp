@@ -112,16 +112,18 @@ struct PieceMeshes {
 
 struct PieceSpec {
     std::string name;
-    float z0, z1;
+    int slot = 0; // the stretch of the layout between its piece joins slot and slot + 1
     bool start = false;
     bool end = false;
     int variant = 0; // the two start (end) parts: same ground, different dressing
+    float z0 = 0, z1 = 0;
 };
 
-GameObject& BuildPiece(const PieceSpec& piece, const PlanetLook& look, std::shared_ptr<PieceMeshes>& cache,
-                       const Prefab& coin)
+GameObject& BuildPiece(PieceSpec piece, const TrackLayout& layout, const PlanetLook& look,
+                       std::shared_ptr<PieceMeshes>& cache, const Prefab& coin)
 {
-    const TrackLayout& layout = GreenTrackLayout();
+    piece.z0 = layout.pieceZ[static_cast<size_t>(piece.slot)];
+    piece.z1 = layout.pieceZ[static_cast<size_t>(piece.slot) + 1];
     const TerrainColors& colors = (piece.start || piece.end) ? look.startEnd : look.ground;
     Vector3 origin(0, layout.HeightAt(piece.z0), piece.z0);
     if (!cache) {
@@ -217,9 +219,10 @@ void KeepOnlyPlanet(LevelType type, const MeshHolder& holder)
         held.push_back(holder);
 }
 
+// The layout is only worked out when a piece or gate is first built: every scene holds every planet's
+// palette, but rides one.
 PlanetPieces MakePieces(LevelType type)
 {
-    const TrackLayout& layout = GreenTrackLayout();
     const PlanetLook& look = LookOf(type);
     PlanetPieces p;
 
@@ -241,7 +244,8 @@ PlanetPieces MakePieces(LevelType type)
         return go;
     });
 
-    p.checkPointGate = Prefab("CheckPointGate", [&layout, &look, held = std::make_shared<MeshPtr>()]() -> GameObject& {
+    p.checkPointGate = Prefab("CheckPointGate", [type, &look, held = std::make_shared<MeshPtr>()]() -> GameObject& {
+        const TrackLayout& layout = TrackLayoutOf(type);
         MeshPtr& mesh = *held;
         if (!mesh)
             mesh = ArchMesh(layout, look.gateA, look.gateB, look.gatePosts);
@@ -252,7 +256,8 @@ PlanetPieces MakePieces(LevelType type)
         return gate;
     });
 
-    p.finishLine = Prefab("FinishLine", [&layout, held = std::make_shared<MeshPtr>()]() -> GameObject& {
+    p.finishLine = Prefab("FinishLine", [type, held = std::make_shared<MeshPtr>()]() -> GameObject& {
+        const TrackLayout& layout = TrackLayoutOf(type);
         MeshPtr& mesh = *held;
         if (!mesh)
             mesh = ArchMesh(layout, Color::FromRGB(0x111111), Color::FromRGB(0xFAFAFA), Color::FromRGB(0xE53935));
@@ -264,21 +269,19 @@ PlanetPieces MakePieces(LevelType type)
         return finish;
     });
 
-    const auto& z = layout.pieceZ;
     auto piece = [&](PieceSpec outline) {
-        return Prefab(outline.name, [piece = outline, &look, type, held = std::make_shared<std::shared_ptr<PieceMeshes>>(),
-                                     coin = p.coin]() -> GameObject& {
+        return Prefab(outline.name, [piece = outline, &look, type,
+                                     held = std::make_shared<std::shared_ptr<PieceMeshes>>(), coin = p.coin]() -> GameObject& {
             KeepOnlyPlanet(type, held);
-            return BuildPiece(piece, look, *held, coin);
+            return BuildPiece(piece, TrackLayoutOf(type), look, *held, coin);
         });
     };
     for (int v = 0; v < 2; ++v) {
-        p.startParts[static_cast<size_t>(v)] = piece({look.name + "Start" + std::to_string(v + 1), z[0], z[1], true, false, v});
-        p.endParts[static_cast<size_t>(v)] = piece({look.name + "End" + std::to_string(v + 1), z[5], z[6], false, true, v});
+        p.startParts[static_cast<size_t>(v)] = piece({look.name + "Start" + std::to_string(v + 1), 0, true, false, v});
+        p.endParts[static_cast<size_t>(v)] = piece({look.name + "End" + std::to_string(v + 1), 5, false, true, v});
     }
     for (int i = 0; i < 4; ++i)
-        p.terrains[static_cast<size_t>(i)] = piece(
-            {look.name + "Terrain" + std::to_string(i + 1), z[static_cast<size_t>(i) + 1], z[static_cast<size_t>(i) + 2]});
+        p.terrains[static_cast<size_t>(i)] = piece({look.name + "Terrain" + std::to_string(i + 1), i + 1});
     return p;
 }
 

@@ -358,24 +358,25 @@ int SlotOf(LevelType type)
 
 ObstacleTuning ObstacleTuningFor(LevelType type)
 {
+    // Thicker and thrown more often from the green planet to the water planet, menu order being the
+    // order of difficulty.
+    struct Row {
+        LevelType type;
+        std::int32_t intensity;
+        float interval;
+    };
+    constexpr Row kRows[] = {
+        {LevelType::greenLevel, 9, 3.0f},      {LevelType::desertLevel, 9, 3.0f},    {LevelType::lavaLevel, 8, 3.0f},
+        {LevelType::highGrassLevel, 8, 3.0f},  {LevelType::fallguysLevel, 8, 3.0f},  {LevelType::kryptoLevel, 8, 2.75f},
+        {LevelType::retroLevel, 8, 2.75f},     {LevelType::candyLevel, 7, 2.75f},    {LevelType::snowLevel, 7, 2.5f},
+        {LevelType::forestLevel, 7, 2.5f},     {LevelType::waterLevel, 6, 2.5f},
+    };
     ObstacleTuning t;
-    switch (type) {
-    case LevelType::fallguysLevel:
-    case LevelType::candyLevel:
-        t.obstracleIntensity = 8;
-        break;
-    case LevelType::lavaLevel:
-    case LevelType::kryptoLevel:
-        t.obstracleIntensity = 8;
-        t.spawnInterval = 2.5f;
-        break;
-    case LevelType::snowLevel:
-    case LevelType::forestLevel:
-        t.obstracleIntensity = 10;
-        break;
-    default:
-        break;
-    }
+    for (const Row& r : kRows)
+        if (r.type == type) {
+            t.obstracleIntensity = r.intensity;
+            t.spawnInterval = r.interval;
+        }
     return t;
 }
 

@@ -55,7 +55,7 @@ std::vector<engine::Ref<engine::GameObject>> BuiltTrack::pieces() const
 BuiltTrack BuildPlanetTrack(LevelType type, engine::Ref<engine::GameObject> player, engine::Ref<engine::Light> sun,
                             engine::Transform* parent)
 {
-    const TrackLayout& layout = GreenTrackLayout();
+    const TrackLayout& layout = TrackLayoutOf(type);
     const PlanetPieces& prefabs = PiecesOf(type);
     BuiltTrack track;
     auto& root = Child("Track", parent);

@@ -86,7 +86,7 @@ TEST_F(RaceRun, NoStoredIndexCrashesTheRace)
 // stage: the race loads again, no replay needed.
 TEST_F(RaceRun, TheCrashingAutopilotIsKnockedOffAndFindsItsWayBackThroughTheFailScreen)
 {
-    ProgramRun run = Downhill("--headless --scene 2 --frames 1400 --autopilot-crash --seed 1");
+    ProgramRun run = Downhill("--headless --scene 2 --frames 2000 --autopilot-crash --seed 1");
     ASSERT_EQ(run.code, 0) << run.out << run.err;
     const size_t struck = run.log.find("Autopilot: struck");
     ASSERT_NE(struck, std::string::npos) << run.log.substr(0, 2000);

@@ -1,6 +1,8 @@
 #include "ContentFixture.h"
 
 #include "content/Content.h"
+#include "content/race/RaceTuning.h"
+#include "content/race/TrackLayout.h"
 #include "content/world/PlanetLook.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
@@ -13,7 +15,9 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/audio/AudioSource.h"
 #include "game/race/CameraManager.h"
+#include "game/race/BotHandler.h"
 #include "game/race/GameManager.h"
+#include "game/race/Player_Manger.h"
 #include "game/world/EffectorFollow.h"
 #include "game/world/MapGenerater.h"
 #include "game/world/ObstraclePlacer.h"
@@ -77,10 +81,34 @@ TEST_P(RacePlanet, BuildsHeadlessFromItsPaletteWithTenCheckPointsOnGround)
         EXPECT_EQ(effects[0]->target.get(), manager->player.get());
     }
 
+    // The ground the generator chained is the planet's own layout: its take-offs stand where that layout
+    // puts them, and so do its gates.
+    const content::TrackLayout& layout = content::TrackLayoutOf(type);
+    ASSERT_FALSE(layout.jumps.empty());
+    for (const content::Jump& j : layout.jumps) {
+        engine::RaycastHit hit;
+        const float z = j.lipZ - 0.5f;
+        ASSERT_TRUE(engine::Physics::Raycast({0, layout.HeightAt(z) + 200.0f, z}, Vector3::down(), hit, 400.0f,
+                                             engine::LayerMask::Of(engine::Layer::Ground)))
+            << "lip at " << j.lipZ;
+        EXPECT_NEAR(hit.point.y, layout.HeightAt(z), 0.6f) << "lip at " << j.lipZ;
+    }
+    // The planet's bots: its speed limit, ahead of the player at the start.
+    const content::BotTuning bots = content::RaceTuningFor(type).bots;
+    ASSERT_EQ(manager->comptitors.size(), 6u);
+    for (const auto& rider : manager->comptitors) {
+        if (rider.get() == manager->player.get())
+            continue;
+        EXPECT_FLOAT_EQ(rider->GetComponent<Player_Manger>()->clampVelocity, bots.clampVelocity) << rider->name;
+        EXPECT_FLOAT_EQ(rider->GetComponent<BotHandler>()->inputDelay, bots.inputDelay) << rider->name;
+        EXPECT_GE(rider->transform().position().z - manager->player->transform().position().z, bots.startAhead - 0.01f)
+            << rider->name;
+    }
     ASSERT_EQ(manager->checkPoints.size(), 10u);
     ASSERT_EQ(manager->checkPointPositions.size(), 10u);
     for (size_t i = 0; i < 10; ++i) {
         ASSERT_TRUE(manager->checkPoints[i]) << "checkpoint " << i;
+        EXPECT_NEAR(manager->checkPoints[i]->transform().position().z, layout.stageEndZ[i], 0.01f) << i;
         // A rider dropped at a stage's start lands on the ground, not on a prop (the riders themselves aside).
         const Vector3 at = manager->checkPointPositions[i];
         auto hits = engine::Physics::RaycastAll(at + Vector3::up() * 300.0f, Vector3::down(), 1000.0f);

@@ -4,8 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "content/Content.h"
+#include "content/world/PlanetLook.h"
+
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -15,9 +21,49 @@ using content::TrackLayout;
 
 const TrackLayout& Layout() { return content::GreenTrackLayout(); }
 
-TEST(GreenTrackLayout, SpansTheWorldScaleAndEndsShortOfTheLeadPoint)
+constexpr float kRaceSpeed = 150.0f;
+
+// A stage's take-offs: the humps of a row of rollers aside.
+std::vector<const Jump*> TakeOffs(const TrackLayout& t, int stage = -1)
 {
-    const TrackLayout& t = Layout();
+    std::vector<const Jump*> out;
+    for (const Jump& j : t.jumps)
+        if (j.kind != Jump::Kind::Roller && (stage < 0 || j.stage == stage))
+            out.push_back(&j);
+    return out;
+}
+
+// Plain ground from one take-off's lip to the next one's ramp, within the stages.
+float MeanGap(const TrackLayout& t)
+{
+    float sum = 0;
+    int n = 0;
+    for (int stage = 0; stage < 10; ++stage) {
+        auto offs = TakeOffs(t, stage);
+        for (size_t i = 1; i < offs.size(); ++i) {
+            sum += offs[i]->rampZ - offs[i - 1]->lipZ;
+            ++n;
+        }
+    }
+    return n ? sum / static_cast<float>(n) : 0.0f;
+}
+
+float LongestFlight(const TrackLayout& t)
+{
+    float longest = 0;
+    for (const Jump* j : TakeOffs(t))
+        longest = std::max(longest, t.FlightFrom(*j, kRaceSpeed).time);
+    return longest;
+}
+
+// Menu planet p's layout.
+class PlanetLayout : public testing::TestWithParam<int> {
+protected:
+    const TrackLayout& t = content::TrackLayoutOf(content::kMenuPlanets[static_cast<size_t>(GetParam())]);
+};
+
+TEST_P(PlanetLayout, SpansTheWorldScaleAndEndsShortOfTheLeadPoint)
+{
     EXPECT_NEAR(2.0f * t.halfWidth, 975.0f, 1.0f);
     EXPECT_GE(t.halfWidth, 487.4f); // riders are clamped to ±487.4 and must stay over ground
     EXPECT_FLOAT_EQ(t.startZ(), 0.0f);
@@ -29,26 +75,27 @@ TEST(GreenTrackLayout, SpansTheWorldScaleAndEndsShortOfTheLeadPoint)
     EXPECT_GT(t.HeightAt(t.endZ()), -5012.0f);
 }
 
-TEST(GreenTrackLayout, ProfileIsOneUnbrokenChainTowardPlusZ)
+TEST_P(PlanetLayout, ProfileIsOneUnbrokenChainTowardPlusZRunningDownhill)
 {
-    const TrackLayout& t = Layout();
     ASSERT_FALSE(t.segments.empty());
     for (size_t i = 1; i < t.segments.size(); ++i) {
         EXPECT_FLOAT_EQ(t.segments[i].z0, t.segments[i - 1].z1) << i;
         EXPECT_FLOAT_EQ(t.segments[i].y0, t.segments[i - 1].y1) << i;
         EXPECT_GT(t.segments[i].length(), 0.0f) << i;
     }
-    EXPECT_LT(t.runGrade, 0.0f);
+    // The plain runs fall too, but not so steeply that every hop becomes a long flight.
+    EXPECT_LT(t.runGrade, -0.005f);
+    EXPECT_GT(t.runGrade, -0.12f);
 }
 
-TEST(GreenTrackLayout, TenStagesInOrderEachStartingPastTheGateBeforeIt)
+TEST_P(PlanetLayout, TenStagesInOrderEachStartingPastTheGateBeforeIt)
 {
-    const TrackLayout& t = Layout();
     for (size_t i = 0; i < 10; ++i) {
         EXPECT_LT(t.stageStartZ[i], t.stageEndZ[i]) << i;
+        EXPECT_GT(t.stageEndZ[i] - t.stageStartZ[i], 3000.0f) << "stage " << i << " takes half a minute or so";
+        EXPECT_LT(t.stageEndZ[i] - t.stageStartZ[i], 6500.0f) << i;
         if (i > 0) {
             EXPECT_GT(t.stageStartZ[i], t.stageEndZ[i - 1] + 20.0f) << "riders must stand past gate " << i;
-            EXPECT_NEAR(t.stageEndZ[i] - t.stageEndZ[i - 1], t.stageEndZ[1] - t.stageEndZ[0], 1.0f);
         }
         // Gates and start lines sit on plain running ground, never on a take-off.
         for (float z : {t.stageStartZ[i], t.stageEndZ[i]}) {
@@ -57,40 +104,49 @@ TEST(GreenTrackLayout, TenStagesInOrderEachStartingPastTheGateBeforeIt)
             EXPECT_TRUE(s->kind == ProfileSegment::Kind::Run || s->kind == ProfileSegment::Kind::Flat)
                 << "stage " << i << " z " << z;
         }
+        // The stage's dressing (flags, a crate, a confetti line) stands on the calm ground past its start.
+        const ProfileSegment* calm = t.SegmentAt(t.stageStartZ[i] + 1.0f);
+        ASSERT_NE(calm, nullptr);
+        EXPECT_EQ(calm->kind, ProfileSegment::Kind::Run) << i;
+        EXPECT_GE(calm->z1, t.stageStartZ[i] + 350.0f) << i;
     }
     EXPECT_LT(t.stageEndZ[9], t.endZ() - 500.0f) << "the finish needs its run-out";
 }
 
-TEST(GreenTrackLayout, EveryStageHasAShortAMediumAndABigTakeOff)
+TEST_P(PlanetLayout, EveryStageHasTakeOffsAndAFlightThatEarnsTheFlip)
 {
-    const TrackLayout& t = Layout();
-    std::map<int, std::map<Jump::Kind, int>> perStage;
-    for (const Jump& j : t.jumps) {
-        perStage[j.stage][j.kind]++;
-        EXPECT_GT(j.lipZ, t.stageStartZ[static_cast<size_t>(j.stage)]);
-        EXPECT_LT(j.lipZ, t.stageEndZ[static_cast<size_t>(j.stage)]);
-        EXPECT_GT(j.faceDrop, 0.0f);
+    for (int stage = 0; stage < 10; ++stage) {
+        auto offs = TakeOffs(t, stage);
+        EXPECT_GE(offs.size(), 2u) << stage;
+        float longest = 0;
+        for (const Jump* j : offs) {
+            EXPECT_GT(j->lipZ, t.stageStartZ[static_cast<size_t>(stage)]);
+            EXPECT_LT(j->lipZ, t.stageEndZ[static_cast<size_t>(stage)]);
+            EXPECT_GE(j->faceDrop, 0.0f);
+            EXPECT_LE(j->lipAngle, 24.0f) << "steeper ramps take the rider's speed";
+            longest = std::max(longest, t.FlightFrom(*j, kRaceSpeed).time);
+        }
+        EXPECT_GT(longest, 2.0f) << "stage " << stage << ": a flight long enough for the flip and the boost";
     }
-    ASSERT_EQ(perStage.size(), 10u);
-    for (auto& [stage, kinds] : perStage) {
-        EXPECT_EQ(kinds[Jump::Kind::Hop], 1) << stage;
-        EXPECT_EQ(kinds[Jump::Kind::Kicker], 1) << stage;
-        EXPECT_EQ(kinds[Jump::Kind::Drop], 1) << stage;
-        EXPECT_EQ(kinds[Jump::Kind::BigKicker], 1) << stage;
-    }
-    // The big kicker of a stage is its steepest and tallest take-off.
-    for (const Jump& big : t.jumps)
-        if (big.kind == Jump::Kind::BigKicker)
-            for (const Jump& j : t.jumps)
-                if (j.stage == big.stage && &j != &big) {
-                    EXPECT_GT(big.lipAngle, j.lipAngle) << big.stage;
-                    EXPECT_GT(big.faceDrop, j.faceDrop) << big.stage;
-                }
 }
 
-TEST(GreenTrackLayout, PieceJoinsFallOnRunningGroundAndCoverTheTrack)
+// A body meeting a rising face at speed goes through it: no ramp rises where a flight off the take-off
+// before it comes down at race speed.
+TEST_P(PlanetLayout, NoRampRisesWhereAFlightComesDown)
 {
-    const TrackLayout& t = Layout();
+    for (const Jump* j : TakeOffs(t)) {
+        const content::Flight f = t.FlightFrom(*j, kRaceSpeed);
+        EXPECT_GT(f.touchdownZ, j->lipZ);
+        for (const ProfileSegment& s : t.segments) {
+            if (s.kind == ProfileSegment::Kind::Ramp && s.z0 > j->lipZ + 1.0f) {
+                EXPECT_GT(s.z0, f.touchdownZ + 60.0f) << "a ramp at " << s.z0 << " under the flight off " << j->lipZ;
+            }
+        }
+    }
+}
+
+TEST_P(PlanetLayout, PieceJoinsFallOnRunningGroundAndCoverTheTrack)
+{
     EXPECT_FLOAT_EQ(t.pieceZ.front(), t.startZ());
     EXPECT_FLOAT_EQ(t.pieceZ.back(), t.endZ());
     for (size_t i = 1; i < t.pieceZ.size(); ++i)
@@ -108,9 +164,8 @@ TEST(GreenTrackLayout, PieceJoinsFallOnRunningGroundAndCoverTheTrack)
     EXPECT_GT(t.stageEndZ[9], t.pieceZ[5]);
 }
 
-TEST(GreenTrackLayout, CoinLinesAndTheNoAirZoneLieOnTheRidingSurface)
+TEST_P(PlanetLayout, CoinLinesAndTheNoAirZoneLieOnTheRidingSurface)
 {
-    const TrackLayout& t = Layout();
     ASSERT_GE(t.coinLines.size(), 20u);
     std::map<int, int> linesPerStage;
     for (const auto& line : t.coinLines) {
@@ -126,11 +181,11 @@ TEST(GreenTrackLayout, CoinLinesAndTheNoAirZoneLieOnTheRidingSurface)
         EXPECT_GE(linesPerStage[stage], 2) << stage;
     EXPECT_LT(t.noAirZoneZ0, t.noAirZoneZ1);
     EXPECT_EQ(t.SegmentAt(t.noAirZoneZ0)->kind, ProfileSegment::Kind::Run);
+    EXPECT_EQ(t.SegmentAt(t.noAirZoneZ1)->kind, ProfileSegment::Kind::Run);
 }
 
-TEST(GreenTrackLayout, SurfaceRisesIntoBermsOnlyAtTheSides)
+TEST_P(PlanetLayout, SurfaceRisesIntoBermsOnlyAtTheSides)
 {
-    const TrackLayout& t = Layout();
     for (float z : {500.0f, 20000.0f, 47000.0f}) {
         EXPECT_FLOAT_EQ(t.SurfaceHeight(0, z), t.HeightAt(z));
         EXPECT_FLOAT_EQ(t.SurfaceHeight(-400, z), t.HeightAt(z));
@@ -139,6 +194,109 @@ TEST(GreenTrackLayout, SurfaceRisesIntoBermsOnlyAtTheSides)
         EXPECT_NEAR(content::FlankHeight(t, 487.5f, z, content::FlankStyle::Hills), t.SurfaceHeight(487.5f, z), 0.01f);
         EXPECT_GT(content::FlankHeight(t, 900, z, content::FlankStyle::Hills), t.SurfaceHeight(487.5f, z));
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(MenuPlanets, PlanetLayout, testing::Range(0, 10), [](const testing::TestParamInfo<int>& info) {
+    return content::LookOf(content::kMenuPlanets[static_cast<size_t>(info.param)]).name;
+});
+
+TEST(GreenTrackLayout, EveryStageHasAShortAMediumAndABigTakeOff)
+{
+    const TrackLayout& t = Layout();
+    std::map<int, std::map<Jump::Kind, int>> perStage;
+    for (const Jump& j : t.jumps) {
+        perStage[j.stage][j.kind]++;
+        EXPECT_GT(j.faceDrop, 0.0f);
+    }
+    ASSERT_EQ(perStage.size(), 10u);
+    for (auto& [stage, kinds] : perStage) {
+        EXPECT_EQ(kinds[Jump::Kind::Hop], 1) << stage;
+        EXPECT_EQ(kinds[Jump::Kind::Kicker], 1) << stage;
+        EXPECT_EQ(kinds[Jump::Kind::Drop], 1) << stage;
+        EXPECT_EQ(kinds[Jump::Kind::BigKicker], 1) << stage;
+    }
+    // The big kicker of a stage is its steepest and tallest take-off.
+    for (const Jump& big : t.jumps)
+        if (big.kind == Jump::Kind::BigKicker)
+            for (const Jump& j : t.jumps)
+                if (j.stage == big.stage && &j != &big) {
+                    EXPECT_GT(big.lipAngle, j.lipAngle) << big.stage;
+                    EXPECT_GT(big.faceDrop, j.faceDrop) << big.stage;
+                }
+    // Its stages are all as long, each finish at the same place.
+    for (size_t i = 1; i < 10; ++i)
+        EXPECT_NEAR(t.stageEndZ[i] - t.stageEndZ[i - 1], t.stageEndZ[1] - t.stageEndZ[0], 1.0f);
+}
+
+// What a rider meets along a track: each take-off's kind, steepness and step, and where it stands.
+struct TakeOffMark {
+    Jump::Kind kind;
+    int angle, drop;
+    float z;
+};
+
+std::vector<TakeOffMark> Sequence(const TrackLayout& t)
+{
+    std::vector<TakeOffMark> out;
+    for (const Jump& j : t.jumps)
+        out.push_back({j.kind, static_cast<int>(std::lround(j.lipAngle)), static_cast<int>(std::lround(j.faceDrop)), j.lipZ});
+    return out;
+}
+
+TEST(PlanetLayouts, EveryPlanetRidesItsOwnTrackNotAnotherOnesMovedOrResized)
+{
+    for (size_t a = 0; a < content::kMenuPlanets.size(); ++a)
+        for (size_t b = a + 1; b < content::kMenuPlanets.size(); ++b) {
+            const TrackLayout& ta = content::TrackLayoutOf(content::kMenuPlanets[a]);
+            const TrackLayout& tb = content::TrackLayoutOf(content::kMenuPlanets[b]);
+            const std::string pair = content::LookOf(content::kMenuPlanets[a]).name + " and " +
+                                     content::LookOf(content::kMenuPlanets[b]).name;
+            EXPECT_NE(&ta, &tb);
+            // Kinds in a different order, or other sizes...
+            const auto sa = Sequence(ta), sb = Sequence(tb);
+            bool sameShapes = sa.size() == sb.size();
+            for (size_t i = 0; sameShapes && i < sa.size(); ++i)
+                sameShapes = sa[i].kind == sb[i].kind && sa[i].angle == sb[i].angle && sa[i].drop == sb[i].drop;
+            EXPECT_FALSE(sameShapes) << pair;
+            // ...and most take-offs of one stand where the other has none.
+            int shared = 0;
+            for (const TakeOffMark& m : sa)
+                for (const TakeOffMark& n : sb)
+                    if (std::abs(m.z - n.z) < 40.0f) {
+                        ++shared;
+                        break;
+                    }
+            EXPECT_LT(shared, static_cast<int>(sa.size()) / 2) << pair;
+            // The pieces the map generator chains differ: the ground under them is not the same.
+            int sameHeight = 0;
+            for (float z = 1000; z < 46000; z += 500)
+                sameHeight += std::abs((ta.HeightAt(z) - ta.HeightAt(0)) - (tb.HeightAt(z) - tb.HeightAt(0))) < 1.0f;
+            EXPECT_LT(sameHeight, 10) << pair;
+        }
+}
+
+TEST(PlanetLayouts, SomeRideTighterAndSomeFlyLongerThanTheGreenPlanet)
+{
+    const TrackLayout& green = Layout();
+    auto of = [](LevelType type) -> const TrackLayout& { return content::TrackLayoutOf(type); };
+    // Take-offs close together.
+    for (LevelType tight : {LevelType::lavaLevel, LevelType::retroLevel, LevelType::forestLevel, LevelType::waterLevel})
+        EXPECT_LT(MeanGap(of(tight)), 0.65f * MeanGap(green)) << content::LookOf(tight).name;
+    // Launches into longer flights.
+    for (LevelType longer : {LevelType::highGrassLevel, LevelType::candyLevel, LevelType::snowLevel, LevelType::waterLevel})
+        EXPECT_GT(LongestFlight(of(longer)), LongestFlight(green) + 1.0f) << content::LookOf(longer).name;
+    // Every finish at the same place: every run-out as long.
+    for (LevelType type : content::kMenuPlanets)
+        EXPECT_FLOAT_EQ(of(type).stageEndZ[9], green.stageEndZ[9]) << content::LookOf(type).name;
+}
+
+TEST(PlanetLayouts, TheWaterPlanetAsksMoreThanTheGreenPlanet)
+{
+    const TrackLayout& green = Layout();
+    const TrackLayout& water = content::TrackLayoutOf(LevelType::waterLevel);
+    EXPECT_GT(TakeOffs(water).size(), TakeOffs(green).size() + 20);
+    EXPECT_LT(MeanGap(water), MeanGap(green));
+    EXPECT_GT(LongestFlight(water), LongestFlight(green));
 }
 
 TEST(GreenTrackMeshes, TerrainIsLowPolyFacingUpWithColoursAndMatchesThePhysicsSurface)
