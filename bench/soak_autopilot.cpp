@@ -1,5 +1,6 @@
 // A long run: the green planet race on autopilot for ten million headless frames (46 hours of game
-// time at 60 fps), with the log and the store in files as the game keeps them. Prints the resident
+// time at 60 fps), and on through each planet its wins open (the water planet over and over at the end),
+// with the log and the store in files as the game keeps them. Prints the resident
 // memory at one million and at ten million frames and the largest size the log reached.
 //     soak_autopilot [frames]        (`make soak`; 27 minutes on one core of a busy machine)
 #include "content/Content.h"

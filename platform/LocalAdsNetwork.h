@@ -55,6 +55,8 @@ public:
     engine::GameObject* closeButton() const;
     // The overlay's root while an ad is shown, else null.
     engine::GameObject* overlay() const;
+    // The shown ad has run to its end: its countdown is gone (a rewarded ad's reward is on its way).
+    bool adFinished() const { return showing && showing->ended; }
 
     // 16 lowercase hexadecimal digits.
     static bool IsWellFormedAdUnitId(const std::string& id);

@@ -15,6 +15,8 @@
 #include "game/frontend/PalletChanger.h"
 #include "game/progress/PlayerPrefs.h"
 #include "game/progress/PrefKeys.h"
+#include "platform/LocalAdsNetwork.h"
+#include "platform/Services.h"
 
 #include <algorithm>
 #include <fmt/format.h>
@@ -66,6 +68,13 @@ void MenuAutopilot::Decide()
     Main_Menu_Ui_Manager& menu = *navigation->menu;
     DailyRewardsManager* chests = navigation->chests.get();
 
+    // An ad over the menu: watched to its end, then closed.
+    if (auto* ads = dynamic_cast<platform::LocalAdsNetwork*>(&platform::Services::Of(gameObject().engine()).ads());
+        ads && ads->overlay()) {
+        if (ads->adFinished())
+            Tap(ads->closeButton());
+        return;
+    }
     // The notification question of the first start covers the menu: a player answers it first.
     if (engine::GameObject* dialog = Named("PushPermissionDialog")) {
         for (auto* button : dialog->GetComponentsInChildren<engine::Button>())

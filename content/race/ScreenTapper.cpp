@@ -18,6 +18,8 @@ namespace {
 
 constexpr double kLookTime = 0.6;  // real seconds a person takes to read a screen before tapping
 constexpr double kRetryTime = 1.0; // and to try again when a tap changed nothing
+// Taps on the finish's claim before giving up on its ad: an ad still loading has this many seconds.
+constexpr int kFinishClaimTaps = 30;
 
 engine::GameObject* FindActive(engine::Transform& t, const std::string& name)
 {
@@ -96,7 +98,9 @@ bool ScreenTapper::Update(engine::Engine& engine)
         return true;
 
     if (ad) {
-        TapWhenShown(engine, ad, "CloseButton");
+        // Watched through: closed once it has run out, not as soon as a close button shows.
+        if (localAds->adFinished())
+            TapWhenShown(engine, ad, "CloseButton");
     } else if (push) {
         TapWhenShown(engine, push, "Allow");
     } else if (pallet) {
@@ -111,6 +115,9 @@ bool ScreenTapper::Update(engine::Engine& engine)
             return true;
         TapWhenShown(engine, fail, "RespawnButton");
     } else if (win) {
+        // The multiplier's ad unlocks the next planet; with no ad to show, the menu.
+        if (attempts < kFinishClaimTaps && TapWhenShown(engine, win, "ClaimButton"))
+            return true;
         TapWhenShown(engine, win, "MenuButton");
     }
     return true;

@@ -10,11 +10,13 @@ class GameObject;
 
 namespace content {
 
-// The autopilot's eye and finger on the screens over the race: it closes a shown ad once its close
-// button appears, allows notifications, and taps through the result screens as a person would: at a gate
+// The autopilot's eye and finger on the screens over the race: it watches a shown ad to its end and then
+// closes it, allows notifications, and taps through the result screens as a person would: at a gate
 // it claims the multiplier about every other time and declines otherwise; after a crash it respawns at the
 // last gate passed (replays at the last stage, where only that shows) and now and then skips ahead through
-// a rewarded ad; at the finish it goes to the menu. Taps go through the pointer, at the button's place on the screen.
+// a rewarded ad; at the finish it claims the multiplier, whose ad opens the next planet and returns to the
+// menu, and goes to the menu itself only when no ad comes of its taps. Taps go through the pointer, at the
+// button's place on the screen.
 class ScreenTapper {
 public:
     // Runs once a frame; true while a screen is up, when the rider's finger must stay off.
