@@ -4,6 +4,7 @@
 #include "content/Content.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/backend/HeadlessBackend.h"
+#include "engine/backend/MainLoop.h"
 #include "engine/backend/SdlBackend.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
@@ -23,6 +24,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <sstream>
 
@@ -52,15 +54,23 @@ int Fail(const std::string& message, int code)
     return code;
 }
 
+// Everything a run holds, owned by the frames themselves: in a page they go on after RunGame's caller
+// is gone.
 struct Run {
-    const Options& options;
+    explicit Run(const Options& o) : options(o) {}
+    const Options options;
     // The store outlives the engine: behaviours may write to it while the scene is torn down.
     std::unique_ptr<engine::PrefsStore> prefs;
     engine::Engine engine;
     std::optional<engine::ScriptedInput> script;
+    // The backends go before the engine they were opened against.
+    std::unique_ptr<engine::SdlBackend> window;
+    engine::HeadlessBackend headlessBackend;
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
     bool menuSeen = false;
     bool menuReported = false;
+    int frames = 0;
+    int code = 0;
 };
 
 // With --stats: how long the program took from its start to the first frame drawn with the main menu
@@ -104,46 +114,61 @@ int RunHeadless(Run& run, engine::HeadlessBackend& backend, int frames)
     return 0;
 }
 
-int RunWindow(Run& run, engine::SdlBackend& window)
+// The run's last steps, after its last frame.
+void Finish(Run& run)
+{
+    if (run.window) {
+        engine::AudioSystem::Of(run.engine).CloseDevice();
+        run.window->Close();
+    }
+    run.prefs->Save();
+}
+
+bool WindowFrame(Run& run)
 {
     const Options& o = run.options;
     engine::Engine& e = run.engine;
-    int frames = 0;
-    int code = 0;
-    while (o.frames < 0 || frames < o.frames) {
-        if (run.script)
-            run.script->Feed(e.input(), e.clockUnscaledTime());
-        bool going = window.RunFrame();
-        ++frames;
-        ReportMenuReady(run);
-        if (e.input().GetKeyDown("F12")) {
-            std::string shot = fmt::format("downhill-{:06d}.png", frames);
-            std::string error;
-            if (window.SaveScreenshot(shot, error))
-                engine::Debug::Message("Screenshot saved: " + shot);
-            else
-                engine::Debug::LogWarning("Screenshot failed: " + error);
-        }
-        if (!going)
-            break;
+    engine::SdlBackend& window = *run.window;
+    if (o.frames >= 0 && run.frames >= o.frames)
+        return false;
+    if (run.script)
+        run.script->Feed(e.input(), e.clockUnscaledTime());
+    bool going = window.RunFrame();
+    ++run.frames;
+    ReportMenuReady(run);
+    if (e.input().GetKeyDown("F12")) {
+        std::string shot = fmt::format("downhill-{:06d}.png", run.frames);
+        std::string error;
+        if (window.SaveScreenshot(shot, error))
+            engine::Debug::Message("Screenshot saved: " + shot);
+        else
+            engine::Debug::LogWarning("Screenshot failed: " + error);
     }
+    return going;
+}
+
+void WindowDone(Run& run)
+{
+    const Options& o = run.options;
+    engine::SdlBackend& window = *run.window;
     if (!o.screenshotPath.empty()) {
         std::string error;
         if (!window.SaveScreenshot(o.screenshotPath, error))
-            code = Fail(error, 1);
+            run.code = Fail(error, 1);
         else
             engine::Debug::Message("Screenshot saved: " + engine::OutsideText::Printable(o.screenshotPath));
     }
     if (o.stats)
         std::printf("%s\n", window.frameStats().Summary().c_str());
-    return code;
+    Finish(run);
 }
 
 } // namespace
 
 int RunGame(const Options& o)
 {
-    Run run{o, nullptr, {}, std::nullopt};
+    auto shared = std::make_shared<Run>(o);
+    Run& run = *shared;
     engine::Engine& e = run.engine;
 
     if (!o.configPath.empty()) {
@@ -159,7 +184,7 @@ int RunGame(const Options& o)
     }
 
     // A window first: without a display the game still plays, headless and on autopilot.
-    std::unique_ptr<engine::SdlBackend> window;
+    std::unique_ptr<engine::SdlBackend>& window = run.window;
     bool headless = o.headless;
     bool autopilot = o.autopilot;
     int headlessFrames = o.frames;
@@ -205,7 +230,7 @@ int RunGame(const Options& o)
         std::chrono::steady_clock::now().time_since_epoch().count())));
 
     // The screen size is known before the scene's behaviours wake and read it.
-    engine::HeadlessBackend headlessBackend;
+    engine::HeadlessBackend& headlessBackend = run.headlessBackend;
     if (headless) {
         engine::BackendOptions bo;
         bo.width = o.windowWidth;
@@ -220,13 +245,13 @@ int RunGame(const Options& o)
     e.scenes().SetBuildList(std::move(list));
     e.scenes().LoadScene(sceneIndex);
 
-    int result = headless ? RunHeadless(run, headlessBackend, headlessFrames) : RunWindow(run, *window);
-    if (window) {
-        engine::AudioSystem::Of(e).CloseDevice();
-        window->Close();
+    if (headless) {
+        int result = RunHeadless(run, headlessBackend, headlessFrames);
+        Finish(run);
+        return result;
     }
-    run.prefs->Save();
-    return result;
+    engine::MainLoop::Run([shared] { return WindowFrame(*shared); }, [shared] { WindowDone(*shared); });
+    return run.code;
 }
 
 int Main(int argc, char** argv)

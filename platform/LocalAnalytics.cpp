@@ -3,6 +3,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/OutsideText.h"
 #include "engine/core/Settings.h"
+#include "engine/core/Worker.h"
 
 #include <fmt/chrono.h>
 #include <fmt/format.h>
@@ -11,7 +12,6 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <thread>
 
 namespace platform {
 
@@ -34,21 +34,15 @@ LocalAnalytics::LocalAnalytics(std::string folder, const engine::Settings& setti
 {
 }
 
-LocalAnalytics::~LocalAnalytics()
-{
-    if (worker.joinable())
-        worker.join();
-}
+LocalAnalytics::~LocalAnalytics() { worker.Join(); }
 
 void LocalAnalytics::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> done)
 {
-    if (worker.joinable())
-        worker.join();
-    // The worker reads only what was copied to it and writes nothing the main thread reads.
-    worker = std::thread([file = path, forced = forcedStatus, latency = checkLatency, done = std::move(done)] {
-        // A phone's check can take a while (it may update the service first).
-        if (latency > 0.0)
-            std::this_thread::sleep_for(std::chrono::duration<double>(std::min(latency, 60.0)));
+    worker.Join();
+    // The worker reads only what was copied to it and writes nothing the main thread reads. A phone's
+    // check can take a while (it may update the service first).
+    const double latency = checkLatency > 0.0 ? std::min(checkLatency, 60.0) : 0.0;
+    worker = engine::Worker::Start(latency, [file = path, forced = forcedStatus, done = std::move(done)] {
         DependencyStatus status = DependencyStatus::Available;
         if (!forced.empty()) {
             if (!DependencyStatusFromName(forced, status))

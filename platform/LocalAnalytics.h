@@ -1,10 +1,10 @@
 #pragma once
+#include "engine/core/Worker.h"
 #include "platform/AnalyticsService.h"
 
 #include <cstdint>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace engine {
@@ -17,9 +17,10 @@ namespace platform {
 // a UTC timestamp to analytics.jsonl in the given folder, while data collection is on; with no folder
 // (a session without files, such as a test's) the lines are only kept in memory. Past 4 MB (about
 // forty minutes of play), at opening or while it is written, the file moves to analytics.jsonl.1
-// (replacing the one there) and a fresh one starts, as the log does. The dependency check runs on a
-// worker thread: it finds the file writable (or reports what "analytics.dependencyStatus" names, to
-// drive the failure paths), after "analytics.checkLatency" seconds of real time (none by default).
+// (replacing the one there) and a fresh one starts, as the log does. The dependency check runs as a
+// worker's job (on a thread, or between frames where there are none): it finds the file writable (or
+// reports what "analytics.dependencyStatus" names, to drive the failure paths), after
+// "analytics.checkLatency" seconds of real time (none by default).
 class LocalAnalytics final : public AnalyticsService {
 public:
     LocalAnalytics(std::string folder, const engine::Settings& settings);
@@ -46,7 +47,7 @@ private:
     double checkLatency;
     std::uintmax_t rotateBytes = kRotateBytes;
     std::uintmax_t fileBytes = 0;
-    std::thread worker;
+    engine::Worker::Job worker;
     std::ofstream out;
     std::vector<std::string> recent;
     bool collecting = false;

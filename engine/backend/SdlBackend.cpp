@@ -1,6 +1,7 @@
 #include "engine/backend/SdlBackend.h"
 
 #include "engine/backend/DriverMessages.h"
+#include "engine/backend/PageCanvas.h"
 
 #include "engine/backend/Screenshot.h"
 #include "engine/core/Debug.h"
@@ -10,7 +11,7 @@
 #include "engine/render/Screen.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "engine/render/GlApi.h"
 
 #include <cstring>
 #include <set>
@@ -34,7 +35,8 @@ struct SdlBackend::State {
 
     void UpdateSize()
     {
-        SDL_GL_GetDrawableSize(window, &drawableW, &drawableH);
+        if (!PageCanvas::PixelSize(drawableW, drawableH))
+            SDL_GL_GetDrawableSize(window, &drawableW, &drawableH);
         Screen& s = engine->GetOrAddSystem<Screen>();
         s.pixelWidth = drawableW > 0 ? drawableW : 1;
         s.pixelHeight = drawableH > 0 ? drawableH : 1;
@@ -96,7 +98,7 @@ bool SdlBackend::Open(Engine& engine, const BackendOptions& options, std::string
     Close();
     State& st = *state;
     st.engine = &engine;
-    st.gles = options.gles;
+    st.gles = options.gles || PageCanvas::inPage();
     // The mouse and the fingers each arrive once: no synthetic events from one for the other.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -131,7 +133,7 @@ bool SdlBackend::Open(Engine& engine, const BackendOptions& options, std::string
         return false;
     }
     SDL_GL_ResetAttributes();
-    if (options.gles) {
+    if (st.gles) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -146,8 +148,11 @@ bool SdlBackend::Open(Engine& engine, const BackendOptions& options, std::string
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
 
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
-    flags |= options.resizable ? SDL_WINDOW_RESIZABLE : 0;
+    Uint32 flags = SDL_WINDOW_OPENGL;
+    if (!PageCanvas::inPage()) {
+        flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+        flags |= options.resizable ? SDL_WINDOW_RESIZABLE : 0;
+    }
     flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     st.window = SDL_CreateWindow(options.title ? options.title : "Downhill", SDL_WINDOWPOS_CENTERED,
                                  SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
@@ -158,7 +163,7 @@ bool SdlBackend::Open(Engine& engine, const BackendOptions& options, std::string
     }
     st.context = SDL_GL_CreateContext(st.window);
     if (!st.context) {
-        error = std::string("cannot create an ") + (options.gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core") +
+        error = std::string("cannot create an ") + (st.gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core") +
                 " context: " + SDL_GetError();
         SDL_DestroyWindow(st.window);
         st.window = nullptr;
@@ -172,7 +177,7 @@ bool SdlBackend::Open(Engine& engine, const BackendOptions& options, std::string
         SDL_GL_SetSwapInterval(0);
     st.UpdateSize();
     std::string why;
-    if (!engine.GetOrAddSystem<Renderer>().InitGraphics(options.gles, why)) {
+    if (!engine.GetOrAddSystem<Renderer>().InitGraphics(st.gles, why)) {
         error = "cannot set up the renderer: " + why;
         Close();
         return false;
@@ -323,6 +328,8 @@ bool SdlBackend::RunFrame()
     }
     st.lastCounter = now;
     PumpEvents();
+    if (int w = 0, h = 0; PageCanvas::PixelSize(w, h) && (w != st.drawableW || h != st.drawableH))
+        st.UpdateSize();
     if (st.engine->quitting())
         return false;
     st.engine->Frame(dt);

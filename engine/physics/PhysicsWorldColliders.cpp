@@ -2,6 +2,7 @@
 #include "engine/physics/PhysicsWorldImpl.h"
 
 #include "engine/core/Mesh.h"
+#include "engine/core/Worker.h"
 #include "engine/physics/MeshCollider.h"
 
 #include <algorithm>
@@ -260,7 +261,7 @@ void PhysicsWorld::Impl::PrebuildTrees(const std::vector<Collider*>& place)
     // A planet's track pieces: each tree on a thread of its own, the first here.
     std::vector<std::future<std::shared_ptr<TreeData>>> work;
     for (size_t i = 1; i < wanted.size(); ++i)
-        work.push_back(std::async(std::launch::async, [mesh = wanted[i]] { return BuildTree(*mesh); }));
+        work.push_back(Worker::Launch([mesh = wanted[i]] { return BuildTree(*mesh); }));
     std::vector<std::shared_ptr<TreeData>> made{BuildTree(*wanted[0])};
     for (auto& w : work)
         made.push_back(w.get());

@@ -147,15 +147,19 @@ struct PhysicsWorld::Impl {
             Prefault(m_orderTmpConstraintPool, contacts);
             Prefault(m_orderFrictionConstraintPool, contacts);
         }
-#pragma GCC diagnostic push
 // Bullet's solver records leave their fields unset by design; copying the blank one is harmless.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
         template <typename T> static void Prefault(btAlignedObjectArray<T>& pool, int n)
         {
             pool.resize(n);
             pool.resize(0);
         }
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
     };
 
     static constexpr int kPairRoom = 8192;

@@ -27,10 +27,12 @@ bool EmptyFile(const std::string& path)
 // Never replaces an existing file.
 bool MoveNoReplace(const std::string& from, const std::string& to)
 {
+#if defined(RENAME_NOREPLACE)
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return true;
     if (errno != EINVAL && errno != ENOSYS)
         return false;
+#endif
     // File systems without RENAME_NOREPLACE: a hard link fails on an existing name as well.
     if (::link(from.c_str(), to.c_str()) != 0)
         return false;

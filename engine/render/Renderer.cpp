@@ -20,7 +20,7 @@
 #include "engine/render/SkyDome.h"
 #include "engine/ui/UiSystem.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/GlApi.h"
 #include <glm/glm.hpp>
 #include <glm/gtc/type_ptr.hpp>
 

@@ -21,7 +21,7 @@
 #include "engine/render/Shaders.h"
 #include "engine/ui/UiSystem.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/GlApi.h"
 #include <glm/glm.hpp>
 #include <glm/gtc/type_ptr.hpp>
 

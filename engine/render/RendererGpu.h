@@ -11,7 +11,7 @@
 #include "engine/render/SkyMaterial.h"
 #include "engine/ui/UiDrawList.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/GlApi.h"
 #include <glm/glm.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
