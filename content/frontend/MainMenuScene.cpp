@@ -58,7 +58,6 @@ const Color kBlue = Color::FromRGB(0x2D8CF0);
 const Color kOrange = Color::FromRGB(0xFF9F1C);
 const Color kGold = Color::FromRGB(0xFFC83D);
 const Color kRed = Color::FromRGB(0xE5484D);
-const Color kGrey = Color::FromRGB(0x6B7280);
 
 // Where the showcase camera stands and where the riders stand in the world and in front of the menu.
 const Vector3 kCameraPosition{0, 10, -31};
