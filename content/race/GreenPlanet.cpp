@@ -2,6 +2,7 @@
 
 #include "content/ServiceObjects.h"
 #include "content/race/GreenTrack.h"
+#include "content/race/GhostRider.h"
 #include "content/world/ObstacleProps.h"
 #include "content/world/PlanetLook.h"
 #include "game/world/MapGenerater.h"
@@ -139,6 +140,7 @@ void BuildRacePlanet(engine::Scene&, LevelType type, const RaceOptions& options,
     const auto menuPlanet = std::find(kMenuPlanets.begin(), kMenuPlanets.end(), type) - kMenuPlanets.begin();
     hud.planetUnlockIndex = std::min(static_cast<int>(menuPlanet) + 1, static_cast<int>(kMenuPlanets.size()) - 1);
     hud.airTimePulseScale = tuning.hud.airTimePulseScale;
+    BuildGhostRace(tuning.rider, player, hud);
     BuildRaceCamera(tuning.camera, player);
     EnsureAdService();
     GameObject::Create("PurchasingManager").AddComponent<PurchasingManager>();

@@ -184,6 +184,14 @@ void BuildCountdown(Transform* canvas, UI_Manager& manager)
     manager.levelStartCountdown = &countdown;
 }
 
+// Under the progress bar at a gate: how the ride compares with the ghost's. Its racer shows it.
+void BuildGhostDifference(Transform* canvas)
+{
+    auto& label = Label(kGhostDifferenceName, canvas, {0.5f, 1}, {0, Style::kBarY - 250}, {700, 150}, "", 120,
+                        Style::kWhite, engine::TextAlignment::Center, 10);
+    label.gameObject().SetActive(false);
+}
+
 // Under the top bar while the countdown runs: a greeting and the two moves.
 void BuildWelcome(Transform* canvas, UI_Manager& manager)
 {
@@ -255,6 +263,7 @@ UI_Manager& BuildRaceHud(GameObject& player)
     BuildCoinCounter(root, manager);
     BuildWelcome(root, manager);
     BuildCountdown(root, manager);
+    BuildGhostDifference(root);
     BuildPausePanel(root, manager);
     BuildTutorial(root, manager); // opened from the pause panel, so over it
     BuildResultScreens(root, manager);

@@ -10,7 +10,10 @@ namespace content {
 // The race display on the 1080×1920 portrait canvas: pause button, scene name and coin counter along the
 // top, the progress bar between the stage badge and the gate, the planet's air time under it, the air-time
 // gauge over the rider's head, the start countdown, the welcome and tutorial panels, the pause panel,
-// and the fail and win panels.
+// the ghost's time difference at the gate, and the fail and win panels.
 UI_Manager& BuildRaceHud(engine::GameObject& player);
+
+// The label under the progress bar that shows at a gate how the ride compares with the ghost's.
+inline constexpr const char* kGhostDifferenceName = "GhostDifference";
 
 } // namespace content

@@ -49,47 +49,6 @@ void Tube(Mesh& m, const Vector3& a, const Vector3& b, float thickness, const Co
     m.Append(*tube);
 }
 
-// One wheel at its hub, spinning about x: tyre, rim and spokes that show it turning.
-MeshPtr WheelMesh(const RiderTuning& t)
-{
-    auto m = std::make_shared<Mesh>();
-    const Color tyre = Color::FromRGB(0x212121), metal = Color::FromRGB(0xBDBDBD);
-    auto wheel = MeshBuilder::Cylinder(t.wheelRadius, 0.35f, 12, tyre);
-    MeshBuilder::Transform(*wheel, {}, {0, 0, 90});
-    m->Append(*wheel);
-    auto rim = MeshBuilder::Cylinder(t.wheelRadius * 0.35f, 0.4f, 8, metal);
-    MeshBuilder::Transform(*rim, {}, {0, 0, 90});
-    m->Append(*rim);
-    for (float a : {0.0f, 60.0f, 120.0f}) {
-        auto spoke = MeshBuilder::Box({0.42f, t.wheelRadius * 1.8f, 0.12f}, metal);
-        MeshBuilder::Transform(*spoke, {}, {a, 0, 0});
-        m->Append(*spoke);
-    }
-    m->RecalculateBounds();
-    return m;
-}
-
-// The frame, handlebar and saddle; the wheels hang on it as models of their own.
-MeshPtr BicycleMesh(const RiderTuning& t, const Color& frame)
-{
-    auto m = std::make_shared<Mesh>();
-    const Color tyre = Color::FromRGB(0x212121), metal = Color::FromRGB(0xBDBDBD);
-    float hub = t.wheelBase * 0.5f;
-    const Vector3 rear(0, 0, -hub), front(0, 0, hub), bracket(0, 0.1f, -0.2f), seat(0, 1.5f, -0.8f),
-        head(0, 1.5f, 1.5f), bar(0, 2.5f, 1.75f);
-    Tube(*m, seat, head, 0.28f, frame);
-    Tube(*m, head, bracket, 0.3f, frame);
-    Tube(*m, bracket, seat, 0.28f, frame);
-    Tube(*m, bracket, rear, 0.2f, frame);
-    Tube(*m, seat, rear, 0.2f, frame);
-    Tube(*m, head, front, 0.22f, metal);
-    Tube(*m, head, bar, 0.2f, metal);
-    m->Append(*MeshBuilder::Box({1.8f, 0.16f, 0.16f}, tyre), bar);
-    m->Append(*MeshBuilder::Box({0.55f, 0.22f, 1.0f}, tyre), seat + Vector3(0, 0.2f, 0));
-    m->RecalculateBounds();
-    return m;
-}
-
 engine::PhysicMaterialPtr Surface(const char* name, float friction, float bounce,
                                   engine::PhysicMaterialCombine combine)
 {
@@ -245,6 +204,45 @@ GameObject& BuildRider(const RiderTuning& t, bool bot, bool preActive, const Mes
 }
 
 } // namespace
+
+MeshPtr WheelMesh(const RiderTuning& t)
+{
+    auto m = std::make_shared<Mesh>();
+    const Color tyre = Color::FromRGB(0x212121), metal = Color::FromRGB(0xBDBDBD);
+    auto wheel = MeshBuilder::Cylinder(t.wheelRadius, 0.35f, 12, tyre);
+    MeshBuilder::Transform(*wheel, {}, {0, 0, 90});
+    m->Append(*wheel);
+    auto rim = MeshBuilder::Cylinder(t.wheelRadius * 0.35f, 0.4f, 8, metal);
+    MeshBuilder::Transform(*rim, {}, {0, 0, 90});
+    m->Append(*rim);
+    for (float a : {0.0f, 60.0f, 120.0f}) {
+        auto spoke = MeshBuilder::Box({0.42f, t.wheelRadius * 1.8f, 0.12f}, metal);
+        MeshBuilder::Transform(*spoke, {}, {a, 0, 0});
+        m->Append(*spoke);
+    }
+    m->RecalculateBounds();
+    return m;
+}
+
+MeshPtr BicycleMesh(const RiderTuning& t, const Color& frame)
+{
+    auto m = std::make_shared<Mesh>();
+    const Color tyre = Color::FromRGB(0x212121), metal = Color::FromRGB(0xBDBDBD);
+    float hub = t.wheelBase * 0.5f;
+    const Vector3 rear(0, 0, -hub), front(0, 0, hub), bracket(0, 0.1f, -0.2f), seat(0, 1.5f, -0.8f),
+        head(0, 1.5f, 1.5f), bar(0, 2.5f, 1.75f);
+    Tube(*m, seat, head, 0.28f, frame);
+    Tube(*m, head, bracket, 0.3f, frame);
+    Tube(*m, bracket, seat, 0.28f, frame);
+    Tube(*m, bracket, rear, 0.2f, frame);
+    Tube(*m, seat, rear, 0.2f, frame);
+    Tube(*m, head, front, 0.22f, metal);
+    Tube(*m, head, bar, 0.2f, metal);
+    m->Append(*MeshBuilder::Box({1.8f, 0.16f, 0.16f}, tyre), bar);
+    m->Append(*MeshBuilder::Box({0.55f, 0.22f, 1.0f}, tyre), seat + Vector3(0, 0.2f, 0));
+    m->RecalculateBounds();
+    return m;
+}
 
 engine::PhysicMaterialPtr RagdollBouncyMaterial()
 {

@@ -1,0 +1,355 @@
+// The player's ghost on the game's own green planet: the ride from GO to the gate kept as a pose track,
+// played back in the next race, compared at the gate, and never a part of the race itself.
+#include "ContentFixture.h"
+
+#include "content/Content.h"
+#include "content/race/BlobShadow.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/math/Random.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelCollider.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/Text.h"
+#include "game/race/CheckPointHandler.h"
+#include "game/race/GameManager.h"
+#include "game/race/GhostRace.h"
+#include "game/race/GhostStore.h"
+#include "game/race/Player_Manger.h"
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+namespace {
+
+using contenttest::ContentFixture;
+using engine::Quaternion;
+using engine::Vector3;
+
+GhostPose PoseOf(const Player_Manger& player)
+{
+    GhostPose pose;
+    pose.bicyclePosition = player.mesh->transform().position();
+    pose.bicycleRotation = player.mesh->transform().rotation();
+    const engine::Transform& rider = player.characters[static_cast<std::size_t>(player.characterIndex)]->transform();
+    pose.riderPosition = rider.position();
+    pose.riderRotation = rider.rotation();
+    return pose;
+}
+
+// One frame of a ride as the test saw it.
+struct Seen {
+    float t; // seconds of game time since GO
+    GhostPose pose;
+};
+
+class GhostRaceTest : public ContentFixture {
+protected:
+    void Load(bool autopilot = true, bool crash = false)
+    {
+        store->SetInt("GreenCurrentCheckPoint", 0);
+        engine::Random::InitState(7);
+        // As a result screen leaves it when it loads the race again.
+        engine::Time::SetTimeScale(1.0f);
+        engine::Time::SetFixedDeltaTime(0.02f);
+        content::RaceOptions options;
+        options.autopilot = autopilot;
+        options.autopilotCrash = crash;
+        engine.scenes().SetBuildList(content::RaceBuildList(options));
+        ASSERT_TRUE(engine.scenes().LoadScene(2));
+        Frames(1);
+        ASSERT_TRUE(FindRace());
+    }
+    // The race of the scene now loaded; a scene loaded again starts a fresh ride.
+    bool FindRace()
+    {
+        race = engine.FindObjectOfType<GhostRace>();
+        player = race && GameManager::instance ? GameManager::instance->player->GetComponent<Player_Manger>() : nullptr;
+        seen.clear();
+        goTime = -1.0f;
+        return race && player;
+    }
+    // Frames until the ride ends at the gate (or the bound runs out), noting the player's poses.
+    void RideToTheGate(float boundSeconds = 90.0f)
+    {
+        const double until = engine.clockTime() + boundSeconds;
+        while ((!race || !race->finished()) && engine.clockTime() < until) {
+            Frames(1);
+            if (!race && !FindRace())
+                continue;
+            if (goTime < 0.0f && player->canRun)
+                goTime = engine::Time::time();
+            if (goTime >= 0.0f && !race->finished())
+                seen.push_back({engine::Time::time() - goTime, PoseOf(*player)});
+        }
+        ASSERT_TRUE(race && race->finished()) << "no gate within " << boundSeconds << " s";
+    }
+    void RealSeconds(double s)
+    {
+        const double until = engine.clockUnscaledTime() + s;
+        while (engine.clockUnscaledTime() < until)
+            Frames(1);
+    }
+    engine::GameObject& Ghost() { return *race->ghost; }
+    engine::Text& Difference() { return *race->timeDifference; }
+    std::optional<GhostTrack> Kept() { return GhostStore::Of(engine).Find(LevelType::greenLevel, 0); }
+    // A ride of stage 0 that took `seconds`, standing still at the start.
+    GhostTrack Planted(float seconds)
+    {
+        GhostTrack track;
+        track.planet = LevelType::greenLevel;
+        track.stage = 0;
+        track.character = 4;
+        track.rideTime = seconds;
+        track.poses.resize(static_cast<std::size_t>(std::ceil(seconds / track.interval)) + 1);
+        for (GhostPose& pose : track.poses)
+            pose.bicyclePosition = pose.riderPosition = {0, 0, 150};
+        return track;
+    }
+
+    engine::Ref<GhostRace> race;
+    engine::Ref<Player_Manger> player;
+    std::vector<Seen> seen;
+    float goTime = -1.0f;
+};
+
+TEST_F(GhostRaceTest, TheFirstRideToTheGateIsKeptPoseByPose)
+{
+    Load();
+    EXPECT_FALSE(race->rival());
+    EXPECT_FALSE(Ghost().activeSelf()) << "no ghost to ride on a stage never ridden";
+    RideToTheGate();
+    EXPECT_FALSE(Difference().gameObject().activeSelf()) << "nothing to compare with";
+
+    auto kept = Kept();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->character, player->characterIndex);
+    EXPECT_FLOAT_EQ(kept->interval, 0.05f);
+    // From GO to the frame the gate was passed: the stage takes the autopilot about half a minute.
+    ASSERT_FALSE(seen.empty());
+    EXPECT_NEAR(kept->rideTime, seen.back().t + 1.0f / 60.0f, 1e-3f);
+    EXPECT_GT(kept->rideTime, 20.0f);
+    EXPECT_LT(kept->rideTime, 60.0f);
+    EXPECT_EQ(kept->poses.size(), static_cast<std::size_t>(std::floor(kept->rideTime / 0.05f + 1e-4f)) + 1);
+
+    // Pose k is the ride at k × 0.05 s, between the frames on either side of that moment.
+    std::size_t frame = 0;
+    for (std::size_t k = 0; k + 1 < kept->poses.size(); ++k) {
+        const float at = static_cast<float>(k) * 0.05f;
+        while (frame + 1 < seen.size() && seen[frame + 1].t < at - 1e-5f)
+            ++frame;
+        const Seen& a = seen[frame];
+        const Seen& b = seen[std::min(frame + 1, seen.size() - 1)];
+        const float f = b.t > a.t ? std::clamp((at - a.t) / (b.t - a.t), 0.0f, 1.0f) : 0.0f;
+        const Vector3 expected = Vector3::LerpUnclamped(a.pose.bicyclePosition, b.pose.bicyclePosition, f);
+        ASSERT_LT(Vector3::Distance(kept->poses[k].bicyclePosition, expected), 0.01f) << "pose " << k;
+        const Vector3 rider = Vector3::LerpUnclamped(a.pose.riderPosition, b.pose.riderPosition, f);
+        ASSERT_LT(Vector3::Distance(kept->poses[k].riderPosition, rider), 0.01f) << "pose " << k;
+        ASSERT_LT(Quaternion::Angle(kept->poses[k].riderRotation, a.pose.riderRotation),
+                  Quaternion::Angle(a.pose.riderRotation, b.pose.riderRotation) + 0.01f)
+            << "pose " << k;
+    }
+    EXPECT_EQ(kept->poses.front().bicyclePosition, seen.front().pose.bicyclePosition) << "the first pose is GO";
+    EXPECT_GT(kept->poses.back().bicyclePosition.z, 4000.0f) << "the last pose is at the gate";
+}
+
+TEST_F(GhostRaceTest, TheNextRaceRidesTheKeptLineAndTouchesNothingOfTheRace)
+{
+    Load();
+    RideToTheGate();
+    const std::vector<Seen> first = seen;
+    const GhostTrack kept = *Kept();
+
+    Load();
+    ASSERT_TRUE(race->rival());
+    // The ghost is nothing but drawn meshes: no body, collider, wheel, trigger or shadow.
+    EXPECT_TRUE(Ghost().GetComponentsInChildren<engine::Collider>(true).empty());
+    EXPECT_TRUE(Ghost().GetComponentsInChildren<engine::Rigidbody>(true).empty());
+    EXPECT_TRUE(Ghost().GetComponentsInChildren<engine::WheelCollider>(true).empty());
+    EXPECT_TRUE(Ghost().GetComponentsInChildren<content::BlobShadow>(true).empty());
+    for (engine::MeshRenderer* renderer : Ghost().GetComponentsInChildren<engine::MeshRenderer>(true)) {
+        EXPECT_TRUE(renderer->material->transparent);
+        EXPECT_LT(renderer->material->color.a, 0.7f);
+        EXPECT_FALSE(renderer->castShadows);
+    }
+    Frames(60);
+    EXPECT_FALSE(Ghost().activeSelf()) << "hidden until GO";
+
+    // The same seed rides the same race: the player where the first ride was, the ghost on it.
+    std::size_t checked = 0;
+    const double until = engine.clockTime() + 90.0;
+    while (!race->finished() && engine.clockTime() < until) {
+        Frames(1);
+        if (goTime < 0.0f && player->canRun)
+            goTime = engine::Time::time();
+        if (goTime < 0.0f || race->finished())
+            continue;
+        const float t = engine::Time::time() - goTime;
+        ASSERT_LT(checked, first.size());
+        ASSERT_NEAR(first[checked].t, t, 1e-4f);
+        ASSERT_EQ(PoseOf(*player).bicyclePosition, first[checked].pose.bicyclePosition) << "at " << t << " s";
+        ++checked;
+        ASSERT_TRUE(Ghost().activeSelf());
+        const GhostPose should = kept.PoseAt(t);
+        ASSERT_LT(Vector3::Distance(race->ghostBicycle->position(), should.bicyclePosition), 1e-3f) << t;
+        // The player moves once a physics step, the ghost smoothly between its poses: they part by no
+        // more than one step's way.
+        const float step = player->m_Rigidbody->velocity().magnitude() * 0.021f + 0.05f;
+        ASSERT_LT(Vector3::Distance(race->ghostBicycle->position(), PoseOf(*player).bicyclePosition), step) << t;
+        engine::Transform& rider = race->ghostCharacters[static_cast<std::size_t>(kept.character)]->transform();
+        ASSERT_LT(Vector3::Distance(rider.position(), should.riderPosition), 1e-3f) << t;
+        ASSERT_LT(Quaternion::Angle(rider.rotation(), should.riderRotation), 0.1f) << t;
+    }
+    ASSERT_TRUE(race->finished());
+    EXPECT_EQ(checked, first.size());
+
+    // As fast as the ghost: the comparison shows, and the ghost stays the one it was.
+    EXPECT_TRUE(Difference().gameObject().activeSelf());
+    EXPECT_EQ(Difference().text, "+0.0 s");
+    EXPECT_EQ(Kept()->Encode(), kept.Encode());
+    RealSeconds(1.9);
+    EXPECT_TRUE(Difference().gameObject().activeSelf());
+    RealSeconds(0.2);
+    EXPECT_FALSE(Difference().gameObject().activeSelf()) << "two seconds of real time, slow motion or not";
+    Frames(3 * 60);
+    EXPECT_FALSE(Ghost().activeSelf()) << "through its gate, the ghost is gone";
+}
+
+TEST_F(GhostRaceTest, AFasterRideBecomesTheGhostAndASlowerOneLeavesIt)
+{
+    struct Case {
+        float ghostSeconds;
+        bool replaced;
+    };
+    for (const Case& c : {Case {200.0f, true}, Case {5.0f, false}}) {
+        SCOPED_TRACE(c.ghostSeconds);
+        const GhostTrack planted = Planted(c.ghostSeconds);
+        GhostStore::Of(engine).Keep(planted);
+        Load();
+        ASSERT_TRUE(race->rival());
+        EXPECT_EQ(race->rival()->character, 4);
+        RideToTheGate();
+        const float ride = race->ride().rideTime;
+        EXPECT_TRUE(Difference().gameObject().activeSelf());
+        EXPECT_EQ(Difference().text, GhostRace::DifferenceText(ride - c.ghostSeconds));
+        EXPECT_EQ(Difference().text[0], c.replaced ? '-' : '+');
+        EXPECT_EQ(Difference().color, c.replaced ? race->fasterColor : race->slowerColor);
+        EXPECT_NE(race->fasterColor, race->slowerColor);
+        auto kept = Kept();
+        ASSERT_TRUE(kept);
+        if (c.replaced) {
+            EXPECT_FLOAT_EQ(kept->rideTime, ride);
+            EXPECT_EQ(kept->character, player->characterIndex);
+        } else {
+            EXPECT_EQ(kept->Encode(), planted.Encode());
+        }
+    }
+}
+
+TEST_F(GhostRaceTest, AKnockedOffRideIsNotKeptEvenWhenItReachesTheGateAfterARespawn)
+{
+    GhostStore::Of(engine).Keep(Planted(200.0f));
+    Load(false);
+    Frames(4 * 60);
+    ASSERT_TRUE(player->canRun);
+    Frames(60);
+    player->GotStruchByObstracle();
+    Frames(30);
+    EXPECT_FALSE(race->eligible());
+    player->Respawn(player->transform().position() + Vector3(0, 10, 10));
+    RealSeconds(6.0);
+    ASSERT_TRUE(player->canRun) << "riding again";
+    for (CheckPointHandler* gate : engine.FindObjectsOfType<CheckPointHandler>())
+        if (gate->checkPointIndex == 1)
+            player->ReachedCheckpoint(*gate);
+    Frames(2);
+    EXPECT_FALSE(race->eligible());
+    EXPECT_FALSE(race->finished());
+    EXPECT_FALSE(Difference().gameObject().activeSelf());
+    EXPECT_FLOAT_EQ(Kept()->rideTime, 200.0f) << "the planted ghost stays";
+}
+
+// The autopilot rides into an obstacle on stage 0 and skips ahead from the fail screen: the race loaded
+// at stage 1 rides a fresh ride of its own.
+TEST_F(GhostRaceTest, AfterACrashTheRaceLoadedAgainRidesAFreshEligibleRide)
+{
+    Load(true, true);
+    RideToTheGate(160.0f);
+    ASSERT_EQ(race->ride().stage, 1) << "the autopilot skipped the stage it crashed on";
+    EXPECT_FALSE(GhostStore::Of(engine).Find(LevelType::greenLevel, 0)) << "the crashed ride is not kept";
+    auto kept = GhostStore::Of(engine).Find(LevelType::greenLevel, 1);
+    ASSERT_TRUE(kept);
+    EXPECT_NEAR(kept->rideTime, seen.back().t + 1.0f / 60.0f, 1e-3f);
+    EXPECT_LT(kept->rideTime, 60.0f) << "timed from the GO of its own race";
+}
+
+TEST_F(GhostRaceTest, SwitchedOffTheGhostNeitherRidesNorCompares)
+{
+    GhostStore::Of(engine).Keep(Planted(200.0f));
+    Load();
+    race->shown = false;
+    for (int i = 0; i < 30 * 60 && !race->finished(); ++i) {
+        Frames(1);
+        ASSERT_FALSE(Ghost().activeSelf());
+    }
+    RideToTheGate();
+    EXPECT_FALSE(Difference().gameObject().activeSelf());
+    EXPECT_LT(Kept()->rideTime, 60.0f) << "the faster ride is kept all the same";
+}
+
+// Every rider's place, frame by frame, and the random numbers drawn: the race itself.
+std::vector<Vector3> RaceOf(const std::function<void(int)>& frames, int count)
+{
+    std::vector<Vector3> places;
+    for (int i = 0; i < count; ++i) {
+        frames(1);
+        if (!GameManager::instance) {
+            ADD_FAILURE() << "the race scene went at frame " << i;
+            break;
+        }
+        for (const auto& rider : GameManager::instance->comptitors)
+            places.push_back(rider ? rider->transform().position() : Vector3());
+    }
+    places.push_back({static_cast<float>(engine::Random::NextUInt() % 1000003u), 0, 0});
+    return places;
+}
+
+TEST_F(GhostRaceTest, TheRaceIsTheSameWithAGhostAndWithout)
+{
+    auto frames = [this](int n) { Frames(n); };
+    // Through the gate and on while the comparison shows, short of the reward pallet.
+    Load();
+    const int firstFrame = engine.frameCount();
+    RideToTheGate();
+    const int count = engine.frameCount() - firstFrame + 90;
+    ASSERT_TRUE(Kept());
+
+    std::string why;
+    ASSERT_TRUE(GhostStore::Of(engine).Drop(LevelType::greenLevel, 0, why));
+    Load();
+    ASSERT_FALSE(race->rival());
+    const std::vector<Vector3> without = RaceOf(frames, count);
+    ASSERT_TRUE(race->finished());
+
+    Load();
+    ASSERT_TRUE(race->rival());
+    const std::vector<Vector3> with = RaceOf(frames, count);
+    EXPECT_TRUE(race->finished());
+    EXPECT_TRUE(Difference().gameObject().activeSelf());
+
+    Load();
+    race->shown = false;
+    const std::vector<Vector3> hidden = RaceOf(frames, count);
+
+    ASSERT_EQ(with.size(), without.size());
+    ASSERT_EQ(hidden.size(), without.size());
+    for (std::size_t i = 0; i < without.size(); ++i) {
+        ASSERT_EQ(with[i], without[i]) << "entry " << i;
+        ASSERT_EQ(hidden[i], without[i]) << "entry " << i;
+    }
+}
+
+} // namespace
