@@ -81,7 +81,8 @@ const char* UsageLine()
     return "usage: downhill [--headless --frames N [--dt S] [--seed N] [--autopilot] [--autopilot-crash] [--input FILE]] "
            "[--scene N] [--legacy] [--prefs PATH] [--config PATH] [--log PATH|-] [--verbose] [--window WxH] [--gles] "
            "[--screenshot FILE --frames N] [--stats] | downhill [--prefs PATH] prefs dump [--json] | get KEY | "
-           "set KEY VALUE [--int|--float|--string] | delete KEY (-- ends the options)";
+           "set KEY VALUE [--int|--float|--string] | delete KEY (-- ends the options) | "
+           "downhill [--prefs PATH] ghosts [list] | delete PLANET STAGE | delete all";
 }
 
 const char* HelpText()
@@ -101,7 +102,9 @@ const char* HelpText()
            "  downhill --verbose               every debug line on the terminal too (--log - : the log\n"
            "                                   on standard output instead of a file)\n"
            "  downhill prefs dump [--json] | get KEY | set KEY VALUE [--int|--float|--string] | delete KEY\n"
-           "                                   -- ends the options: prefs get -- --odd-key\n";
+           "                                   -- ends the options: prefs get -- --odd-key\n"
+           "  downhill ghosts [list] | delete PLANET STAGE | delete all\n"
+           "                                   the kept ghosts: planet, stage (1 to 10) and time\n";
 }
 
 namespace {
@@ -140,12 +143,12 @@ ParseResult ParseWords(const std::vector<std::string>& args)
     for (; i < args.size(); ++i) {
         const std::string& a = args[i];
         std::string v;
-        if (a == "prefs")
+        if (a == "prefs" || a == "ghosts")
             break;
         if (a == "--") {
-            // Only the prefs tool takes words after the options.
+            // Only the prefs and ghosts tools take words after the options.
             ++i;
-            if (i < args.size() && args[i] != "prefs") {
+            if (i < args.size() && args[i] != "prefs" && args[i] != "ghosts") {
                 r.error = "unexpected " + Quoted(args[i]) + " after --";
                 return r;
             }
@@ -228,6 +231,30 @@ ParseResult ParseWords(const std::vector<std::string>& args)
             r.error = "unknown option " + Quoted(a);
             return r;
         }
+    }
+
+    if (i < args.size() && args[i] == "ghosts") {
+        // ghosts [list] | delete PLANET STAGE | delete all
+        std::vector<std::string> rest(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+        if (rest.empty() || (rest.size() == 1 && rest[0] == "list")) {
+            o.ghostsAction = GhostsAction::List;
+        } else if (rest[0] == "delete" && rest.size() == 2 && rest[1] == "all") {
+            o.ghostsAction = GhostsAction::DeleteAll;
+        } else if (rest[0] == "delete" && rest.size() == 3) {
+            long long stage;
+            if (!ParseInt(rest[2], 1, 10, stage)) {
+                r.error = "ghosts delete needs a stage from 1 to 10, got " + Quoted(rest[2]);
+                return r;
+            }
+            o.ghostsAction = GhostsAction::Delete;
+            o.ghostsPlanet = rest[1];
+            o.ghostsStage = static_cast<int>(stage);
+        } else if (rest[0] == "list" || rest[0] == "delete") {
+            r.error = "wrong arguments for ghosts " + rest[0];
+        } else {
+            r.error = "unknown ghosts command " + Quoted(rest[0]);
+        }
+        return r;
     }
 
     if (i < args.size()) {

@@ -7,6 +7,7 @@ namespace app {
 
 enum class PrefsAction { None, Dump, Get, Set, Delete };
 enum class PrefsValueKind { Int, Float, String };
+enum class GhostsAction { None, List, Delete, DeleteAll };
 
 // Everything the command line can ask for.
 struct Options {
@@ -35,6 +36,10 @@ struct Options {
     std::string prefsKey;
     std::string prefsValue;
     bool prefsJson = false; // dump as one JSON object a line
+
+    GhostsAction ghostsAction = GhostsAction::None;
+    std::string ghostsPlanet;
+    int ghostsStage = 0; // as the race display shows it, 1..10
 };
 
 struct ParseResult {

@@ -1,5 +1,6 @@
 #include "app/Game.h"
 
+#include "app/GhostsCommand.h"
 #include "app/PrefsCommand.h"
 #include "content/Content.h"
 #include "engine/audio/AudioSystem.h"
@@ -15,7 +16,9 @@
 #include "engine/input/ScriptedInput.h"
 #include "engine/math/Random.h"
 #include "engine/prefs/PrefsStore.h"
+#include "engine/prefs/RecordStore.h"
 #include "engine/render/Renderer.h"
+#include "game/race/GhostStore.h"
 #include "platform/Services.h"
 
 #include <fmt/format.h>
@@ -266,6 +269,22 @@ int Main(int argc, char** argv)
     if (o.help) {
         std::cout << HelpText();
         return 0;
+    }
+    if (o.ghostsAction != GhostsAction::None) {
+        // Beside the store the game would open; the store itself is not needed. A damaged ghost found
+        // on the way is dropped, with its one line on standard error.
+        engine::Debug::SetConsoleEnabled(false);
+        std::vector<std::string> lines;
+        int hook = engine::Debug::AddCaptureHook([&lines](std::string_view line) { lines.emplace_back(line); });
+        const std::string store = o.prefsPath.empty() ? engine::PrefsStore::DefaultPath() : o.prefsPath;
+        GhostStore ghosts(engine::RecordStore::Open(GhostStore::FolderOf(store)));
+        std::ostringstream complaints;
+        int code = RunGhostsCommand(o, ghosts, std::cout, complaints);
+        engine::Debug::RemoveCaptureHook(hook);
+        for (const std::string& line : lines)
+            std::cerr << "downhill: " << line << '\n';
+        std::cerr << complaints.str();
+        return code;
     }
     if (o.prefsAction != PrefsAction::None) {
         // The tool prints bare values: keep the log off standard output; its lines go to standard

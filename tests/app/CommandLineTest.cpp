@@ -47,6 +47,31 @@ TEST(CommandLine, ReadsThePrefsTool)
     }
 }
 
+TEST(CommandLine, ReadsTheGhostsTool)
+{
+    struct Case {
+        std::vector<std::string> args;
+        app::GhostsAction action;
+        std::string planet;
+        int stage;
+    };
+    const Case cases[] = {
+        {{"ghosts"}, app::GhostsAction::List, "", 0},
+        {{"--prefs", "p.sqlite", "ghosts", "list"}, app::GhostsAction::List, "", 0},
+        {{"ghosts", "delete", "all"}, app::GhostsAction::DeleteAll, "", 0},
+        {{"ghosts", "delete", "highgrass", "10"}, app::GhostsAction::Delete, "highgrass", 10},
+        {{"--", "ghosts", "delete", "Green", "1"}, app::GhostsAction::Delete, "Green", 1},
+    };
+    for (const auto& c : cases) {
+        auto r = ParseCommandLine(c.args);
+        ASSERT_TRUE(r.ok()) << r.error;
+        EXPECT_EQ(r.options.ghostsAction, c.action);
+        EXPECT_EQ(r.options.ghostsPlanet, c.planet);
+        EXPECT_EQ(r.options.ghostsStage, c.stage);
+        EXPECT_EQ(r.options.prefsAction, app::PrefsAction::None);
+    }
+}
+
 TEST(CommandLine, RefusesBadLinesWithOneReason)
 {
     struct Case {
@@ -70,6 +95,14 @@ TEST(CommandLine, RefusesBadLinesWithOneReason)
         {{"prefs", "wipe"}, "unknown prefs command 'wipe'"},
         {{"prefs", "dump", "--all"}, "unknown option '--all'"},
         {{"prefs", "get", "--k"}, "put -- before a key"},
+        {{"ghosts", "delete"}, "wrong arguments for ghosts delete"},
+        {{"ghosts", "delete", "Green"}, "wrong arguments for ghosts delete"},
+        {{"ghosts", "delete", "Green", "11"}, "needs a stage from 1 to 10, got '11'"},
+        {{"ghosts", "delete", "Green", "0"}, "needs a stage from 1 to 10"},
+        {{"ghosts", "delete", "Green", "1", "2"}, "wrong arguments for ghosts delete"},
+        {{"ghosts", "list", "Green"}, "wrong arguments for ghosts list"},
+        {{"ghosts", "show"}, "unknown ghosts command 'show'"},
+        {{"--", "ghost"}, "unexpected 'ghost' after --"},
     };
     for (const auto& c : cases) {
         auto r = ParseCommandLine(c.args);
