@@ -86,8 +86,10 @@ GhostRace& BuildGhostRace(const RiderTuning& tuning, GameObject& player, UI_Mana
     race.ghostCharacters = characters;
     race.ghostWheels = wheels;
     race.wheelRadius = tuning.wheelRadius;
-    if (engine::Transform* label = hud.transform().Find(kGhostDifferenceName))
-        race.timeDifference = label->gameObject().GetComponent<engine::Text>();
+    if (engine::Transform* pill = hud.transform().Find(kGhostDifferenceName)) {
+        race.differencePanel = &pill->gameObject();
+        race.timeDifference = pill->gameObject().GetComponentInChildren<engine::Text>(true);
+    }
     race.fasterColor = kFaster;
     race.slowerColor = kSlower;
     model.SetActive(false);

@@ -184,12 +184,15 @@ void BuildCountdown(Transform* canvas, UI_Manager& manager)
     manager.levelStartCountdown = &countdown;
 }
 
-// Under the progress bar at a gate: how the ride compares with the ghost's. Its racer shows it.
+// Between the progress bar and the rider at a gate: how the ride compares with the ghost's, on a
+// glass pill so that it reads over any ground. Its racer shows it.
 void BuildGhostDifference(Transform* canvas)
 {
-    auto& label = Label(kGhostDifferenceName, canvas, {0.5f, 1}, {0, Style::kBarY - 250}, {700, 150}, "", 120,
-                        Style::kWhite, engine::TextAlignment::Center, 10);
-    label.gameObject().SetActive(false);
+    auto& pill = Shape(kGhostDifferenceName, canvas, {0.5f, 1}, {0, Style::kBarY - 420}, {600, 170}, Style::kGlass,
+                       engine::ImageShape::RoundedRectangle, 85);
+    Label("Difference", &pill.transform(), {0.5f, 0.5f}, {0, 4}, {600, 170}, "", 120, Style::kWhite,
+          engine::TextAlignment::Center, 10);
+    pill.gameObject().SetActive(false);
 }
 
 // Under the top bar while the countdown runs: a greeting and the two moves.

@@ -13,7 +13,7 @@ namespace content {
 // the ghost's time difference at the gate, and the fail and win panels.
 UI_Manager& BuildRaceHud(engine::GameObject& player);
 
-// The label under the progress bar that shows at a gate how the ride compares with the ghost's.
+// The pill under the progress bar whose label shows at a gate how the ride compares with the ghost's.
 inline constexpr const char* kGhostDifferenceName = "GhostDifference";
 
 } // namespace content

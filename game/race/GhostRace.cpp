@@ -51,8 +51,15 @@ void GhostRace::Start()
             ghostCharacters[i]->SetActive(kept && static_cast<std::size_t>(kept->character) == i);
     if (ghost)
         ghost->SetActive(false);
-    if (timeDifference)
-        timeDifference->gameObject().SetActive(false);
+    SetDifferenceShown(false);
+}
+
+void GhostRace::SetDifferenceShown(bool on)
+{
+    if (differencePanel)
+        differencePanel->SetActive(on);
+    else if (timeDifference)
+        timeDifference->gameObject().SetActive(on);
 }
 
 GhostPose GhostRace::PlayerPose() const
@@ -123,8 +130,8 @@ void GhostRace::LateUpdate()
     }
 
     RideGhost(t);
-    if (timeDifference && differenceUntil >= 0.0f && engine::Time::unscaledTime() >= differenceUntil) {
-        timeDifference->gameObject().SetActive(false);
+    if (differenceUntil >= 0.0f && engine::Time::unscaledTime() >= differenceUntil) {
+        SetDifferenceShown(false);
         differenceUntil = -1.0f;
     }
 }
@@ -178,6 +185,6 @@ void GhostRace::ShowDifference(float seconds)
         return;
     timeDifference->text = DifferenceText(seconds);
     timeDifference->color = seconds < 0.0f ? fasterColor : slowerColor;
-    timeDifference->gameObject().SetActive(true);
+    SetDifferenceShown(true);
     differenceUntil = engine::Time::unscaledTime() + differenceSeconds;
 }

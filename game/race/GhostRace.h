@@ -28,7 +28,8 @@ public:
     std::vector<engine::Ref<engine::GameObject>> ghostCharacters; // one per character, as the rider has
     std::vector<engine::Ref<engine::Transform>> ghostWheels;       // spun by the way ridden
     float wheelRadius = 1.5f;
-    engine::Ref<engine::Text> timeDifference;  // "-1.4 s" at the gate
+    engine::Ref<engine::Text> timeDifference;       // "-1.4 s" at the gate
+    engine::Ref<engine::GameObject> differencePanel; // shown and hidden with it, when there is one
     engine::Color fasterColor = engine::Color::green();
     engine::Color slowerColor = engine::Color::red();
     float sampleInterval = 0.05f;   // seconds of game time between the poses taken
@@ -58,6 +59,7 @@ private:
     void ReachedGate(float t);
     void RideGhost(float t);
     void ShowDifference(float seconds);
+    void SetDifferenceShown(bool shown);
 
     Phase phase = Phase::Waiting;
     bool clean = true;

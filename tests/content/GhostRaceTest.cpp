@@ -122,7 +122,7 @@ TEST_F(GhostRaceTest, TheFirstRideToTheGateIsKeptPoseByPose)
     EXPECT_FALSE(race->rival());
     EXPECT_FALSE(Ghost().activeSelf()) << "no ghost to ride on a stage never ridden";
     RideToTheGate();
-    EXPECT_FALSE(Difference().gameObject().activeSelf()) << "nothing to compare with";
+    EXPECT_FALSE(Difference().gameObject().activeInHierarchy()) << "nothing to compare with";
 
     auto kept = Kept();
     ASSERT_TRUE(kept);
@@ -207,13 +207,13 @@ TEST_F(GhostRaceTest, TheNextRaceRidesTheKeptLineAndTouchesNothingOfTheRace)
     EXPECT_EQ(checked, first.size());
 
     // As fast as the ghost: the comparison shows, and the ghost stays the one it was.
-    EXPECT_TRUE(Difference().gameObject().activeSelf());
+    EXPECT_TRUE(Difference().gameObject().activeInHierarchy());
     EXPECT_EQ(Difference().text, "+0.0 s");
     EXPECT_EQ(Kept()->Encode(), kept.Encode());
     RealSeconds(1.9);
-    EXPECT_TRUE(Difference().gameObject().activeSelf());
+    EXPECT_TRUE(Difference().gameObject().activeInHierarchy());
     RealSeconds(0.2);
-    EXPECT_FALSE(Difference().gameObject().activeSelf()) << "two seconds of real time, slow motion or not";
+    EXPECT_FALSE(Difference().gameObject().activeInHierarchy()) << "two seconds of real time, slow motion or not";
     Frames(3 * 60);
     EXPECT_FALSE(Ghost().activeSelf()) << "through its gate, the ghost is gone";
 }
@@ -233,7 +233,7 @@ TEST_F(GhostRaceTest, AFasterRideBecomesTheGhostAndASlowerOneLeavesIt)
         EXPECT_EQ(race->rival()->character, 4);
         RideToTheGate();
         const float ride = race->ride().rideTime;
-        EXPECT_TRUE(Difference().gameObject().activeSelf());
+        EXPECT_TRUE(Difference().gameObject().activeInHierarchy());
         EXPECT_EQ(Difference().text, GhostRace::DifferenceText(ride - c.ghostSeconds));
         EXPECT_EQ(Difference().text[0], c.replaced ? '-' : '+');
         EXPECT_EQ(Difference().color, c.replaced ? race->fasterColor : race->slowerColor);
@@ -268,7 +268,7 @@ TEST_F(GhostRaceTest, AKnockedOffRideIsNotKeptEvenWhenItReachesTheGateAfterAResp
     Frames(2);
     EXPECT_FALSE(race->eligible());
     EXPECT_FALSE(race->finished());
-    EXPECT_FALSE(Difference().gameObject().activeSelf());
+    EXPECT_FALSE(Difference().gameObject().activeInHierarchy());
     EXPECT_FLOAT_EQ(Kept()->rideTime, 200.0f) << "the planted ghost stays";
 }
 
@@ -296,7 +296,7 @@ TEST_F(GhostRaceTest, SwitchedOffTheGhostNeitherRidesNorCompares)
         ASSERT_FALSE(Ghost().activeSelf());
     }
     RideToTheGate();
-    EXPECT_FALSE(Difference().gameObject().activeSelf());
+    EXPECT_FALSE(Difference().gameObject().activeInHierarchy());
     EXPECT_LT(Kept()->rideTime, 60.0f) << "the faster ride is kept all the same";
 }
 
@@ -338,7 +338,7 @@ TEST_F(GhostRaceTest, TheRaceIsTheSameWithAGhostAndWithout)
     ASSERT_TRUE(race->rival());
     const std::vector<Vector3> with = RaceOf(frames, count);
     EXPECT_TRUE(race->finished());
-    EXPECT_TRUE(Difference().gameObject().activeSelf());
+    EXPECT_TRUE(Difference().gameObject().activeInHierarchy());
 
     Load();
     race->shown = false;
