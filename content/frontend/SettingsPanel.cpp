@@ -32,7 +32,7 @@ const Color kTrack = Color(1, 1, 1, 0.16f);
 
 constexpr float kWidth = 720.0f;   // the panel
 constexpr float kMargin = 30.0f;   // inside it, all round
-constexpr float kRow = 112.0f;     // a setting's row, with the gap under it
+constexpr float kRow = 104.0f;     // a setting's row, with the gap under it
 constexpr float kToggle = 170.0f;  // the ON/OFF pill's width
 
 // The sound and vibration switch: two buttons in one place, one shown at a time.
@@ -122,6 +122,7 @@ GameObject& BuildSettingsPanel(engine::Transform* root, Main_Menu_Ui_Manager& me
     rows.Toggle(switches, "ReducedMotion", "Reduced motion", PrefKeys::ReducedMotion, false);
     rows.Toggle(switches, "ColourBlindSafe", "Colour-blind safe", PrefKeys::ColourBlindSafe, false);
     rows.Toggle(switches, "PauseOnFocusLoss", "Pause on focus loss", PrefKeys::PauseOnFocusLoss, true);
+    rows.Toggle(switches, "Ghost", "Ghost", PrefKeys::Ghost, true);
     rows.Steering(switches);
 
     const float linksY = rows.y - 10;

@@ -27,6 +27,7 @@ bool ReducedMotion() { return Switch(PrefKeys::ReducedMotion, false); }
 bool ColourBlindSafe() { return Switch(PrefKeys::ColourBlindSafe, false); }
 bool LargerText() { return Switch(PrefKeys::LargerText, false); }
 bool PauseOnFocusLoss() { return Switch(PrefKeys::PauseOnFocusLoss, true); }
+bool Ghost() { return Switch(PrefKeys::Ghost, true); }
 
 float SteeringSensitivity()
 {

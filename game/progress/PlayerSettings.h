@@ -16,6 +16,8 @@ bool ColourBlindSafe();
 bool LargerText();
 // A race pauses when the window loses focus.
 bool PauseOnFocusLoss();
+// The player's fastest ride of a stage rides along as a ghost, and the gate shows how the ride compares.
+bool Ghost();
 // Scales the player's steering: 1 as the game comes, from half to double.
 float SteeringSensitivity();
 

@@ -52,6 +52,7 @@ inline constexpr const char* ColourBlindSafe = "ColourBlindSafe";         // int
 inline constexpr const char* LargerText = "LargerText";                   // int, 1 = on, missing 0
 inline constexpr const char* PauseOnFocusLoss = "PauseOnFocusLoss";       // int, 1 = on, missing 1
 inline constexpr const char* SteeringSensitivity = "SteeringSensitivity"; // float, 0.5..2, missing 1
+inline constexpr const char* Ghost = "Ghost";                             // int, 1 = on, missing 1
 
 // Legacy level mode; the race game neither reads nor writes these.
 inline constexpr const char* LastScene = "LastScene";     // int, tested with HasKey first

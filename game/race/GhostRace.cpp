@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
 #include "engine/ui/Text.h"
+#include "game/progress/PlayerSettings.h"
 #include "game/race/GameManager.h"
 #include "game/race/GhostStore.h"
 #include "game/race/Player_Manger.h"
@@ -37,6 +38,7 @@ std::string GhostRace::DifferenceText(float seconds)
 
 void GhostRace::Start()
 {
+    shown = PlayerSettings::Ghost();
     GameManager* manager = GameManager::instance.get();
     current.planet = manager ? manager->levelType : LevelType::greenLevel;
     current.stage = manager ? manager->currentCheckPoint : 0;

@@ -36,7 +36,8 @@ public:
     float differenceSeconds = 2.0f; // real seconds the comparison stays up
     float longestRide = 600.0f;     // seconds of game time: a longer ride is not kept
 
-    // Whether the ghost rides and the comparison shows; rides are kept either way.
+    // Whether the ghost rides and the comparison shows, from the player's setting at the start; rides
+    // are kept either way.
     bool shown = true;
 
     void Start() override;

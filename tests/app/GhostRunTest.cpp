@@ -52,6 +52,14 @@ TEST_F(GhostRun, ASeededRunGivesTheSameSummaryLogAndProgressWithAGhostAndWithout
     EXPECT_NE(without.log.find("Autopilot: stage 1"), std::string::npos) << "the run got past the gate";
     EXPECT_EQ(with.log, without.log);
     EXPECT_EQ(Downhill("with.sqlite", "prefs dump").out, Downhill("without.sqlite", "prefs dump").out);
+
+    // The ghost switched off in the settings: the same race again.
+    fs::copy(Ghosts("ghosts.sqlite"), Ghosts("off.sqlite"));
+    ASSERT_EQ(Downhill("off.sqlite", "prefs set Ghost 0").code, 0);
+    ProgramRun off = Downhill("off.sqlite", race);
+    ASSERT_EQ(off.code, 0) << off.out << off.err;
+    EXPECT_EQ(Summary(off.out), Summary(without.out));
+    EXPECT_EQ(off.log, without.log);
 }
 
 TEST_F(GhostRun, TheToolListsTheKeptGhostsAndDeletesOneOrAll)

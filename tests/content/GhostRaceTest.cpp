@@ -123,6 +123,7 @@ protected:
 TEST_F(GhostRaceTest, TheFirstRideToTheGateIsKeptPoseByPose)
 {
     Load();
+    EXPECT_TRUE(race->shown) << "the ghost rides unless the player switched it off";
     EXPECT_FALSE(race->rival());
     EXPECT_FALSE(Ghost().activeSelf()) << "no ghost to ride on a stage never ridden";
     RideToTheGate();
@@ -296,8 +297,9 @@ TEST_F(GhostRaceTest, AfterACrashTheRaceLoadedAgainRidesAFreshEligibleRide)
 TEST_F(GhostRaceTest, SwitchedOffTheGhostNeitherRidesNorCompares)
 {
     GhostStore::Of(engine).Keep(Planted(200.0f));
+    store->SetInt("Ghost", 0);
     Load();
-    race->shown = false;
+    EXPECT_FALSE(race->shown);
     for (int i = 0; i < 30 * 60 && !race->finished(); ++i) {
         Frames(1);
         ASSERT_FALSE(Ghost().activeSelf());
@@ -324,6 +326,8 @@ Raced RaceAgainst(const std::optional<GhostTrack>& ghost, bool shown, int frames
     if (ghost)
         GhostStore::Of(e).Keep(*ghost);
     prefs->SetInt("GreenCurrentCheckPoint", 0);
+    if (!shown)
+        prefs->SetInt("Ghost", 0);
     engine::Random::InitState(7);
     content::RaceOptions options;
     options.autopilot = true;
@@ -331,7 +335,7 @@ Raced RaceAgainst(const std::optional<GhostTrack>& ghost, bool shown, int frames
     EXPECT_TRUE(e.scenes().LoadScene(2));
     e.RunFrames(1, contenttest::kFrame);
     engine::Ref<GhostRace> race = e.FindObjectOfType<GhostRace>();
-    race->shown = shown;
+    EXPECT_EQ(race->shown, shown);
     EXPECT_EQ(race->rival().has_value(), ghost.has_value());
     Raced raced;
     for (int i = 0; i < frames; ++i) {

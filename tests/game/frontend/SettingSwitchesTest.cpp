@@ -52,7 +52,7 @@ TEST_F(SettingsPanel, EachSwitchShowsItsDefaultStoresNothingUntilTappedThenFlips
         const char* shown;
     };
     for (Case c : {Case{PrefKeys::ReducedMotion, "OFF"}, Case{PrefKeys::ColourBlindSafe, "OFF"},
-                   Case{PrefKeys::PauseOnFocusLoss, "ON"}}) {
+                   Case{PrefKeys::PauseOnFocusLoss, "ON"}, Case{PrefKeys::Ghost, "ON"}}) {
         EXPECT_EQ(Shown(c.key), c.shown) << c.key;
         EXPECT_FALSE(HasKey(c.key)) << c.key;
         const bool wasOn = std::string(c.shown) == "ON";
