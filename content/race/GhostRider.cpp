@@ -1,5 +1,6 @@
 #include "content/race/GhostRider.h"
 
+#include "content/race/HudKit.h"
 #include "content/race/RaceHud.h"
 #include "content/race/RiderCharacters.h"
 #include "content/race/RiderPrefab.h"
@@ -26,8 +27,6 @@ namespace {
 // Pale and see-through: the rider's colours washed out toward white under a cool tint.
 constexpr Color kGhostTint{0.80f, 0.93f, 1.0f, 0.45f};
 constexpr float kWashOut = 0.55f;
-constexpr Color kFaster = Color::FromRGB(0x55D13B);
-constexpr Color kSlower = Color::FromRGB(0xFF6B4A);
 
 engine::MaterialPtr GhostMaterial()
 {
@@ -90,8 +89,9 @@ GhostRace& BuildGhostRace(const RiderTuning& tuning, GameObject& player, UI_Mana
         race.differencePanel = &pill->gameObject();
         race.timeDifference = pill->gameObject().GetComponentInChildren<engine::Text>(true);
     }
-    race.fasterColor = kFaster;
-    race.slowerColor = kSlower;
+    // The display's own "faster" and "slower", in the colour-blind-safe set when the player picked it.
+    race.fasterColor = hudkit::Colours().good;
+    race.slowerColor = hudkit::Colours().bad;
     model.SetActive(false);
     return race;
 }

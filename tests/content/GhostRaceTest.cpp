@@ -4,6 +4,7 @@
 
 #include "content/Content.h"
 #include "content/race/BlobShadow.h"
+#include "content/race/HudKit.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -307,6 +308,18 @@ TEST_F(GhostRaceTest, SwitchedOffTheGhostNeitherRidesNorCompares)
     RideToTheGate();
     EXPECT_FALSE(Difference().gameObject().activeInHierarchy());
     EXPECT_LT(Kept()->rideTime, 60.0f) << "the faster ride is kept all the same";
+}
+
+TEST_F(GhostRaceTest, TheDifferenceTakesTheDisplaysFasterAndSlowerColoursOfThePlayersSet)
+{
+    for (bool safe : {false, true}) {
+        SCOPED_TRACE(safe);
+        store->SetInt("ColourBlindSafe", safe ? 1 : 0);
+        Load(false);
+        const auto& colours = safe ? content::hudkit::ColourBlindSafeColours() : content::hudkit::DesignedColours();
+        EXPECT_EQ(race->fasterColor, colours.good);
+        EXPECT_EQ(race->slowerColor, colours.bad);
+    }
 }
 
 // One race of stage 0 in an engine of its own (nothing carried over from an earlier race), against the
