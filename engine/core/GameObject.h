@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
+#include "engine/core/Watched.h"
 
 #include <memory>
 #include <string>
@@ -39,7 +40,7 @@ public:
     ~GameObject() override;
 
     std::string name;
-    int layer = 0;
+    Watched<int> layer = 0;
     std::string tag = "Untagged";
 
     Transform& transform() { return *transformComponent; }

@@ -6,8 +6,8 @@ namespace engine {
 // A box: center and size in the object's space.
 class BoxCollider final : public Collider {
 public:
-    Vector3 center{};
-    Vector3 size{1, 1, 1};
+    Watched<Vector3> center{};
+    Watched<Vector3> size{Vector3(1, 1, 1)};
 
     Bounds bounds() const override;
     Vector3 ClosestPoint(const Vector3& position) const override;

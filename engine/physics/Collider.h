@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Bounds.h"
 #include "engine/core/Component.h"
+#include "engine/core/Watched.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector.h"
 #include "engine/physics/PhysicMaterial.h"
@@ -23,7 +24,7 @@ public:
     ~Collider() override;
 
     // A trigger reports overlaps (OnTriggerEnter/Exit) and never pushes.
-    bool isTrigger = false;
+    Watched<bool> isTrigger = false;
     // Null: friction 0.6, no bounce.
     PhysicMaterialPtr material;
 

@@ -29,10 +29,12 @@ void PhysicsWorld::Impl::Place(Collider& c)
         auto& box = static_cast<BoxCollider&>(c);
         box.placedCenter = box.center;
         box.placedSize = box.size;
-        box.placedPlain = box.center == box.center && box.size == box.size; // no NaN
+        box.placedPlain = box.center.get() == box.center.get() && box.size.get() == box.size.get(); // no NaN
     }
     c.placedSlot = static_cast<int>(placedList.size());
     placedList.push_back(&c);
+    if (grouped)
+        JoinGroup(c);
     c.shape = c.CreateShape(owner, c.builtScale);
     if (!c.shape)
         return;
@@ -95,6 +97,8 @@ void PhysicsWorld::Impl::Unplace(Collider& c, bool dropPairs, bool rebuildBody)
     if (!c.placed)
         return;
     c.placed = false;
+    if (grouped)
+        LeaveGroup(c);
     if (c.placedSlot >= 0) {
         placedList[static_cast<size_t>(c.placedSlot)] = nullptr;
         c.placedSlot = -1;

@@ -385,7 +385,24 @@ struct PhysicsWorld::Impl {
 
     inline void Flush();
     static inline bool BoxMoved(const BoxCollider& box);
+    inline void SyncCollider(Collider& c);
     inline void SyncColliders();
+    // The placed boxes by the root of their tree, made again when colliders come or go or any transform
+    // changes parent; and the placed colliders of other shapes.
+    struct ColliderGroup {
+        const Transform* root = nullptr;
+        std::uint64_t seenMoves = 0;
+        std::vector<Collider*> members;
+    };
+    void GroupColliders();
+    void JoinGroup(Collider& c);
+    void LeaveGroup(Collider& c);
+    std::vector<ColliderGroup> groups;
+    std::vector<Collider*> unboxed;
+    std::vector<Collider*> due;
+    bool grouped = false; // the groups hold every placed collider, each in its place
+    std::uint64_t groupedReparentings = 0;
+    std::uint64_t syncedWrites = ~std::uint64_t{0};
     inline void SyncBodies();
     inline void FollowTriggers();
     inline void ApplyForces(float dt);

@@ -21,7 +21,7 @@ void PhysicsWorld::Impl::FillHit(RaycastHit& hit, Collider* c, const Vector3& po
     if (auto* box = c->isBox ? static_cast<BoxCollider*>(c) : nullptr) {
         const Transform& t = c->transform();
         Vector3 local = t.InverseTransformPoint(point) - box->center;
-        Vector3 half = box->size * 0.5f;
+        Vector3 half = box->size.get() * 0.5f;
         int axis = -1;
         float best = -1.0f;
         for (int i = 0; i < 3; ++i) {

@@ -53,81 +53,165 @@ void PhysicsWorld::Impl::Flush()
 // placed settle it at once; anything else is compared as numbers (a -0 written over a 0 is no change).
 bool PhysicsWorld::Impl::BoxMoved(const BoxCollider& box)
 {
-    if (box.placedPlain && std::memcmp(&box.center, &box.placedCenter, sizeof(Vector3)) == 0 &&
-        std::memcmp(&box.size, &box.placedSize, sizeof(Vector3)) == 0)
+    if (box.placedPlain && std::memcmp(&box.center.get(), &box.placedCenter, sizeof(Vector3)) == 0 &&
+        std::memcmp(&box.size.get(), &box.placedSize, sizeof(Vector3)) == 0)
         return false;
     return !(box.size == box.builtSize) || !(box.center == box.builtCenter);
+}
+
+void PhysicsWorld::Impl::SyncCollider(Collider& c)
+{
+    const bool shapeMoved = c.isBox ? BoxMoved(static_cast<const BoxCollider&>(c))
+                                    : c.ShapeChanged() || !(c.shapeCenter() == c.builtCenter);
+    if (c.isTrigger != c.builtTrigger || shapeMoved) {
+        Replace(c);
+        return;
+    }
+    GameObject& object = c.gameObject();
+    if (object.layer != c.builtLayer) {
+        c.builtLayer = object.layer;
+        ++solidChanges;
+        RefilterCollider(c);
+    }
+    // Nothing in its whole tree moved: nothing above it either.
+    const Transform& t = object.transform();
+    if (c.syncedReparentings != Transform::reparentings()) {
+        const Transform* root = &t;
+        while (root->parent())
+            root = root->parent();
+        c.syncedRoot = root;
+        c.syncedReparentings = Transform::reparentings();
+        c.syncedRootMoves = root->subtreeVersion() - 1;
+    }
+    const std::uint64_t rootMoves = c.syncedRoot->subtreeVersion();
+    if (rootMoves == c.syncedRootMoves)
+        return;
+    c.syncedRootMoves = rootMoves;
+    std::uint64_t version = t.hierarchyVersion();
+    if (version == c.syncedVersion)
+        return;
+    c.syncedVersion = version;
+    if (FindBodyFor(c, &owner) != c.body || !(c.transform().lossyScale() == c.builtScale)) {
+        Replace(c);
+        return;
+    }
+    if (!c.shape)
+        return;
+    if (c.object && !c.body) {
+        c.object->setWorldTransform(ColliderWorldTransform(c));
+        c.object->setInterpolationWorldTransform(c.object->getWorldTransform());
+        world.updateSingleAabb(c.object);
+        CandidatesChanged(c, nullptr, nullptr);
+    } else if (!c.object && c.body && c.body->body && &c.gameObject() != &c.body->gameObject()) {
+        // A collider beside its body on one object cannot move against it; measured through world
+        // poses thousands of units out, rounding alone would say it had and rebuild the body.
+        Rigidbody& rb = *c.body;
+        btTransform local = BodyFrameFromObject(rb).inverse() * ColliderWorldTransform(c);
+        if (rb.shape && rb.shape->isCompound()) {
+            auto* compound = static_cast<btCompoundShape*>(rb.shape);
+            if (c.childIndex >= 0 && c.childIndex < compound->getNumChildShapes()) {
+                const btTransform& old = compound->getChildTransform(c.childIndex);
+                if (!(old.getOrigin() - local.getOrigin()).fuzzyZero() ||
+                    !(old.getBasis()[0] - local.getBasis()[0]).fuzzyZero() ||
+                    !(old.getBasis()[1] - local.getBasis()[1]).fuzzyZero())
+                    rb.shapeDirty = true; // mass and centre move with it
+            }
+        } else if (local.getOrigin().length2() > 1e-10f ||
+                   std::fabs(std::fabs(local.getRotation().w()) - 1.0f) > 1e-6f) {
+            rb.shapeDirty = true;
+        }
+    }
+}
+
+void PhysicsWorld::Impl::GroupColliders()
+{
+    grouped = true;
+    groupedReparentings = Transform::reparentings();
+    groups.clear();
+    unboxed.clear();
+    for (Collider* c : placedList)
+        if (c)
+            JoinGroup(*c);
+}
+
+// The collider joins its group's end, which keeps each group in the order of the placed list: it was
+// placed last, or the groups are being made in that order.
+void PhysicsWorld::Impl::JoinGroup(Collider& c)
+{
+    if (!c.isBox) {
+        unboxed.push_back(&c);
+        return;
+    }
+    const Transform* root = &c.transform();
+    while (root->parent())
+        root = root->parent();
+    for (ColliderGroup& g : groups) {
+        if (g.root == root) {
+            g.members.push_back(&c);
+            return;
+        }
+    }
+    ColliderGroup& g = groups.emplace_back();
+    g.root = root;
+    g.seenMoves = ~std::uint64_t{0}; // its members are looked at once
+    g.members.push_back(&c);
+}
+
+void PhysicsWorld::Impl::LeaveGroup(Collider& c)
+{
+    auto drop = [&c](std::vector<Collider*>& list) {
+        const auto it = std::find(list.begin(), list.end(), &c);
+        if (it == list.end())
+            return false;
+        list.erase(it);
+        return true;
+    };
+    if (!c.isBox) {
+        grouped = drop(unboxed) && grouped;
+        return;
+    }
+    for (size_t i = 0; i < groups.size(); ++i) {
+        if (!drop(groups[i].members))
+            continue;
+        // The root may go next (a collider on a root object of its own): an empty group goes now.
+        if (groups[i].members.empty())
+            groups.erase(groups.begin() + static_cast<long>(i));
+        return;
+    }
+    grouped = false; // not where it should be: group them all again
 }
 
 void PhysicsWorld::Impl::SyncColliders()
 {
     // Those placed anew below (a rebuilt collider) were built from what they are now: the next step looks.
     const size_t n = placedList.size();
-    for (size_t i = 0; i < n; ++i) {
-        Collider* cp = placedList[i];
-        if (!cp)
-            continue;
-        Collider& c = *cp;
-        const bool shapeMoved = c.isBox ? BoxMoved(static_cast<const BoxCollider&>(c))
-                                        : c.ShapeChanged() || !(c.shapeCenter() == c.builtCenter);
-        if (c.isTrigger != c.builtTrigger || shapeMoved) {
-            Replace(c);
-            continue;
+    const std::uint64_t writes = watchedWrites.load(std::memory_order_relaxed);
+    if (writes != syncedWrites) {
+        // A layer, trigger or box field was written somewhere: every collider is looked at.
+        syncedWrites = writes;
+        for (size_t i = 0; i < n; ++i)
+            if (Collider* c = placedList[i])
+                SyncCollider(*c);
+    } else {
+        // No field was written: only colliders whose trees moved can have changed (and the few of other
+        // shapes, whose fields are not watched). They are looked at in the order of the full pass.
+        if (!grouped || groupedReparentings != Transform::reparentings())
+            GroupColliders();
+        // Each list is in the placed order already: merged, they are in the full pass's order.
+        auto bySlot = [](const Collider* x, const Collider* y) { return x->placedSlot < y->placedSlot; };
+        due.assign(unboxed.begin(), unboxed.end());
+        for (ColliderGroup& g : groups) {
+            const std::uint64_t moves = g.root->subtreeVersion();
+            if (moves == g.seenMoves)
+                continue;
+            g.seenMoves = moves;
+            const auto middle = static_cast<long>(due.size());
+            due.insert(due.end(), g.members.begin(), g.members.end());
+            std::inplace_merge(due.begin(), due.begin() + middle, due.end(), bySlot);
         }
-        GameObject& object = c.gameObject();
-        if (object.layer != c.builtLayer) {
-            c.builtLayer = object.layer;
-            ++solidChanges;
-            RefilterCollider(c);
-        }
-        // Nothing in its whole tree moved: nothing above it either.
-        const Transform& t = object.transform();
-        if (c.syncedReparentings != Transform::reparentings()) {
-            const Transform* root = &t;
-            while (root->parent())
-                root = root->parent();
-            c.syncedRoot = root;
-            c.syncedReparentings = Transform::reparentings();
-            c.syncedRootMoves = root->subtreeVersion() - 1;
-        }
-        const std::uint64_t rootMoves = c.syncedRoot->subtreeVersion();
-        if (rootMoves == c.syncedRootMoves)
-            continue;
-        c.syncedRootMoves = rootMoves;
-        std::uint64_t version = t.hierarchyVersion();
-        if (version == c.syncedVersion)
-            continue;
-        c.syncedVersion = version;
-        if (FindBodyFor(c, &owner) != c.body || !(c.transform().lossyScale() == c.builtScale)) {
-            Replace(c);
-            continue;
-        }
-        if (!c.shape)
-            continue;
-        if (c.object && !c.body) {
-            c.object->setWorldTransform(ColliderWorldTransform(c));
-            c.object->setInterpolationWorldTransform(c.object->getWorldTransform());
-            world.updateSingleAabb(c.object);
-            CandidatesChanged(c, nullptr, nullptr);
-        } else if (!c.object && c.body && c.body->body && &c.gameObject() != &c.body->gameObject()) {
-            // A collider beside its body on one object cannot move against it; measured through world
-            // poses thousands of units out, rounding alone would say it had and rebuild the body.
-            Rigidbody& rb = *c.body;
-            btTransform local = BodyFrameFromObject(rb).inverse() * ColliderWorldTransform(c);
-            if (rb.shape && rb.shape->isCompound()) {
-                auto* compound = static_cast<btCompoundShape*>(rb.shape);
-                if (c.childIndex >= 0 && c.childIndex < compound->getNumChildShapes()) {
-                    const btTransform& old = compound->getChildTransform(c.childIndex);
-                    if (!(old.getOrigin() - local.getOrigin()).fuzzyZero() ||
-                        !(old.getBasis()[0] - local.getBasis()[0]).fuzzyZero() ||
-                        !(old.getBasis()[1] - local.getBasis()[1]).fuzzyZero())
-                        rb.shapeDirty = true; // mass and centre move with it
-                }
-            } else if (local.getOrigin().length2() > 1e-10f ||
-                       std::fabs(std::fabs(local.getRotation().w()) - 1.0f) > 1e-6f) {
-                rb.shapeDirty = true;
-            }
-        }
+        for (Collider* c : due)
+            if (c->placed)
+                SyncCollider(*c);
     }
     if (placedHoles > 64 && placedHoles * 4 > placedList.size()) {
         placedList.erase(std::remove(placedList.begin(), placedList.end(), nullptr), placedList.end());

@@ -119,7 +119,7 @@ TEST_F(GreenTrack, TenCheckPointsInOrderWithGatesNumberedForTheStageThatFollows)
         auto* box = trigger.GetComponent<engine::BoxCollider>();
         ASSERT_NE(box, nullptr);
         EXPECT_TRUE(box->isTrigger);
-        EXPECT_GE(box->size.x, 975.0f);
+        EXPECT_GE(box->size->x, 975.0f);
     }
     GameObject& finish = *track.checkPoints[9];
     EXPECT_EQ(finish.layer, Layer::EndTrigger);

@@ -266,4 +266,85 @@ TEST_F(Rays, FixedCollidersFollowMovesAnywhereAboveThem)
     EXPECT_EQ(hitAt({-40, 0, -30}), "Block") << "its old root no longer moves it";
 }
 
+// The step looks again only at colliders whose trees moved, unless a layer, trigger or box field was
+// written: each kind of write to a collider that keeps still, among many that do, and colliders coming
+// and going in a tree, must still show at the next step.
+TEST_F(Rays, WritesToStillCollidersShowAtTheNextStep)
+{
+    GameObject& track = engine.CreateGameObject("Track");
+    std::vector<GameObject*> blocks;
+    for (int i = 0; i < 8; ++i) {
+        GameObject& block = StaticBox("Block" + std::to_string(i), {10.0f * static_cast<float>(i), 0, 0}, {2, 2, 2});
+        block.transform().SetParent(&track.transform());
+        blocks.push_back(&block);
+    }
+    GameObject& rider = StaticBox("Rider", {0, 0, -40}, {1, 1, 1}); // a tree that moves every step
+    int frame = 0;
+    auto step = [&] {
+        rider.transform().SetPosition({0, 0, -40.0f - static_cast<float>(++frame)});
+        Step();
+    };
+    auto hitAt = [](float x, float z = 0.0f, LayerMask mask = LayerMask::DefaultRaycastLayers()) {
+        RaycastHit hit;
+        return Physics::Raycast({x, 10, z}, Vector3::down(), hit, 20.0f, mask) ? hit.gameObject->name : "-";
+    };
+    for (int i = 0; i < 3; ++i)
+        step();
+    ASSERT_EQ(hitAt(20), "Block2");
+    ASSERT_EQ(hitAt(22.5f), "-");
+
+    blocks[2]->GetComponent<BoxCollider>()->size = Vector3(6, 2, 2);
+    step();
+    EXPECT_EQ(hitAt(22.5f), "Block2") << "a box grew";
+    blocks[3]->GetComponent<BoxCollider>()->center = Vector3(0, 0, 5);
+    step();
+    EXPECT_EQ(hitAt(30, 5), "Block3") << "a box's centre moved";
+    EXPECT_EQ(hitAt(30), "-");
+
+    blocks[4]->layer = 5;
+    step();
+    EXPECT_EQ(hitAt(40, 0, LayerMask(1u << 5)), "Block4") << "a box changed layer";
+    EXPECT_EQ(hitAt(40, 0, LayerMask(1u << 0)), "-");
+
+    blocks[5]->GetComponent<BoxCollider>()->isTrigger = true;
+    Physics::SetQueriesHitTriggers(false);
+    step();
+    EXPECT_EQ(hitAt(50), "-") << "a box became a trigger";
+    Physics::SetQueriesHitTriggers(true);
+
+    // A box switched off and on again in the still tree, and one placed into it, then the tree moved:
+    // they follow, and so do the others.
+    BoxCollider& switched = *blocks[1]->GetComponent<BoxCollider>();
+    switched.enabled = false;
+    step();
+    EXPECT_EQ(hitAt(10), "-");
+    switched.enabled = true;
+    step();
+    EXPECT_EQ(hitAt(10), "Block1");
+    GameObject& added = StaticBox("Added", {90, 0, 0}, {2, 2, 2});
+    added.transform().SetParent(&track.transform());
+    step();
+    EXPECT_EQ(hitAt(90), "Added");
+    // One taken out of the tree for good, then the tree moved.
+    engine.DestroyImmediate(*blocks[6]);
+    step();
+    track.transform().SetPosition({0, 0, 100});
+    step();
+    EXPECT_EQ(hitAt(90, 100), "Added") << "a box placed into a still tree follows it";
+    EXPECT_EQ(hitAt(70, 100), "Block7");
+    EXPECT_EQ(hitAt(60, 100), "-") << "the one destroyed";
+    EXPECT_EQ(hitAt(22.5f, 100), "Block2");
+    EXPECT_EQ(hitAt(10, 100), "Block1") << "a box switched off and on follows its tree";
+    EXPECT_EQ(hitAt(90), "-");
+
+    // A tree of one collider goes altogether while another keeps moving.
+    engine.DestroyImmediate(rider);
+    GameObject& other = StaticBox("Other", {0, 0, -80}, {1, 1, 1});
+    for (int i = 0; i < 3; ++i) {
+        other.transform().SetPosition({0, 0, -80.0f - static_cast<float>(i)});
+        Step();
+    }
+    EXPECT_EQ(hitAt(0, -82), "Other");
+}
+
 } // namespace physics_test
