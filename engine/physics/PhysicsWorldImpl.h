@@ -16,7 +16,6 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/OverlapPairCache.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/physics/SortedSearchTable.h"
 #include "engine/physics/SparseDynamicsWorld.h"
 #include "engine/physics/TriangleRayGrid.h"
 
@@ -510,8 +509,6 @@ struct PhysicsWorld::Impl {
         std::vector<btCollisionObject*> alongZ; // by the near end of their boxes
         std::vector<float> nearZ;
         float longestZ = 0.0f;
-        SortedSearchTable nearZTable; // a ray's place among nearZ
-        bool zTableStale = true;
         bool stale = false;    // an object of its layers came or went: gather them again
         bool unsorted = false; // one of them was moved by code: sort them again
         int removals = 0;      // taken out one by one since last gathered

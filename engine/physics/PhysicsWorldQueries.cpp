@@ -334,7 +334,6 @@ void PhysicsWorld::Impl::AddCandidate(Candidates& kind, btCollisionObject* o)
     const auto at = std::upper_bound(kind.nearZ.begin(), kind.nearZ.end(), z);
     kind.alongZ.insert(kind.alongZ.begin() + (at - kind.nearZ.begin()), o);
     kind.nearZ.insert(at, z);
-    kind.zTableStale = true;
     kind.longestZ = std::max(kind.longestZ, length);
 }
 
@@ -362,7 +361,6 @@ void PhysicsWorld::Impl::RemoveCandidate(Candidates& kind, btCollisionObject* o)
         return;
     }
     kind.nearZ.erase(kind.nearZ.begin() + index); // the longest stays a bound, if a loose one
-    kind.zTableStale = true;
 }
 
 std::uint32_t PhysicsWorld::Impl::CandidateLayers(const QueryFilter& f) const
@@ -374,7 +372,6 @@ std::uint32_t PhysicsWorld::Impl::CandidateLayers(const QueryFilter& f) const
 
 void PhysicsWorld::Impl::SortAlongZ(Candidates& c)
 {
-    c.zTableStale = true;
     c.always.clear();
     c.alongZ.clear();
     c.nearZ.clear();
@@ -418,7 +415,6 @@ void PhysicsWorld::Impl::GatherCandidates(Candidates& c)
         c.always.clear();
         c.alongZ.clear();
         c.nearZ.clear();
-        c.zTableStale = true;
         return;
     }
     SortAlongZ(c);
@@ -609,15 +605,11 @@ void PhysicsWorld::Impl::RayTest(const btVector3& from, const btVector3& to, con
     hi.setMax(to);
     Candidates* few = bodiesInWorld.size() <= kDirectRayLimit ? FewCandidates(f) : nullptr;
     // Boxes starting before the ray's far end, and not so far before its near end that none could reach it.
-    size_t first = 0, last = 0;
+    std::vector<float>::const_iterator first, last;
     if (few) {
-        if (few->zTableStale) {
-            few->nearZTable.Build(few->nearZ);
-            few->zTableStale = false;
-        }
-        first = few->nearZTable.LowerBound(few->nearZ, lo.z() - few->longestZ);
-        last = std::max(first, few->nearZTable.UpperBound(few->nearZ, hi.z()));
-        if (few->always.size() + (last - first) > kDirectRayLimit)
+        first = std::lower_bound(few->nearZ.cbegin(), few->nearZ.cend(), lo.z() - few->longestZ);
+        last = std::upper_bound(first, few->nearZ.cend(), hi.z());
+        if (few->always.size() + static_cast<size_t>(last - first) > kDirectRayLimit)
             few = nullptr; // a long reach along the track: the tree sorts that out faster
     }
     if (!few) {
@@ -659,8 +651,8 @@ void PhysicsWorld::Impl::RayTest(const btVector3& from, const btVector3& to, con
     };
     for (btCollisionObject* o : few->always)
         test(o);
-    for (size_t i = first; i < last; ++i)
-        test(few->alongZ[i]);
+    for (auto i = first - few->nearZ.cbegin(), end = last - few->nearZ.cbegin(); i < end; ++i)
+        test(few->alongZ[static_cast<size_t>(i)]);
     for (Rigidbody* rb : bodiesInWorld)
         if (SolidLayers(*rb) & layers)
             test(rb->body);
