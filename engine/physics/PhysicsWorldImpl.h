@@ -3,9 +3,10 @@
 //
 // Each room of the world has its own source file: PhysicsWorldWhoIsWho.cpp, PhysicsWorldPoses.cpp,
 // PhysicsWorldColliders.cpp, PhysicsWorldBodies.cpp, PhysicsWorldJoints.cpp, PhysicsWorldStep.cpp,
-// PhysicsWorldEvents.cpp, PhysicsWorldQueries.cpp and PhysicsWorldWheels.cpp. The small helpers that
-// rooms call on every step or for every pair are defined here. A helper declared inline but defined in a
-// room's source file is used by that file only: the compiler may still fold it into its callers there.
+// PhysicsWorldEvents.cpp, PhysicsWorldQueries.cpp, PhysicsWorldTriangles.cpp and PhysicsWorldWheels.cpp.
+// The small helpers that rooms call on every step or for every pair are defined here. A helper declared
+// inline but defined in a room's source file is used by that file only: the compiler may still fold it
+// into its callers there.
 #include "engine/physics/PhysicsWorld.h"
 
 #include "engine/core/GameObject.h"
@@ -101,6 +102,16 @@ struct PhysicsWorld::Impl {
     struct TreeShape final : btBvhTriangleMeshShape {
         TreeShape(btStridingMeshInterface* mesh, TreeData* owner) : btBvhTriangleMeshShape(mesh, true, true), data(owner) {}
         TreeData* data;
+        // The triangles near a box (a body's shape touching the mesh), found through the ray grid and
+        // handed on exactly as the tree's walk would hand them on: the same ones, in the same order.
+        void processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin, const btVector3& aabbMax) const override;
+    };
+    // A triangle's leaf in the tree: where the walk meets it, and the bounds a box must overlap to reach
+    // it, its leaf's and every enclosing node's at once (the walk goes down a node only if the box
+    // overlaps it, and overlaps on each axis add up to one pair of bounds).
+    struct LeafReach {
+        int node = -1;
+        unsigned short lowest[3]{}, highest[3]{};
     };
     struct TreeData {
         std::vector<float> vertices;
@@ -109,7 +120,11 @@ struct PhysicsWorld::Impl {
         std::unique_ptr<TreeShape> shape;
         TriangleRayGrid grid;       // made with the tree
         std::vector<int> treeOrder; // per triangle, where the tree's walk meets it among the others
+        std::vector<LeafReach> reach; // per triangle; empty when the tree is not the kind walked in order
+        btVector3 quantumPad{0, 0, 0}; // how far past a box quantised bounds may reach, per axis
+        std::vector<std::pair<int, int>> nearLeaves; // kept between boxes: leaf, triangle
         void PrepareRays();
+        void PrepareReach();
     };
     static std::shared_ptr<TreeData> BuildTree(const Mesh& mesh);
     // The tree kept for the mesh as it is now, if any; and keeping one.

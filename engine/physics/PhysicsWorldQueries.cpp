@@ -519,6 +519,7 @@ void PhysicsWorld::Impl::TreeData::PrepareRays()
 {
     grid.Build(vertices.data(), vertices.size() / 3, indices.data(), indices.size() / 3);
     treeOrder = TreeOrder(*shape, indices.size() / 3);
+    PrepareReach();
 }
 
 void PhysicsWorld::Impl::RayTestObject(const btTransform& fromPose, const btTransform& toPose, btCollisionObject* o,
