@@ -428,6 +428,7 @@ struct PhysicsWorld::Impl {
     inline void NoteSleepers();
     static void ApplySleepThresholds(Rigidbody& rb);
     inline void WriteBack();
+    std::vector<std::pair<int, Rigidbody*>> writeOrder; // WriteBack's, kept between steps
 
     // ---- events -------------------------------------------------------------------------------------
 

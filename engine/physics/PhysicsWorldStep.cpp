@@ -159,9 +159,12 @@ void PhysicsWorld::Impl::JoinGroup(Collider& c)
 
 void PhysicsWorld::Impl::LeaveGroup(Collider& c)
 {
+    // Each list is in the placed order, and the collider still holds its place. One not found where it
+    // should be has all the groups made again, which forgets it wherever it was.
     auto drop = [&c](std::vector<Collider*>& list) {
-        const auto it = std::find(list.begin(), list.end(), &c);
-        if (it == list.end())
+        const auto it = std::lower_bound(list.begin(), list.end(), c.placedSlot,
+                                         [](const Collider* x, int slot) { return x->placedSlot < slot; });
+        if (it == list.end() || *it != &c)
             return false;
         list.erase(it);
         return true;
@@ -372,8 +375,8 @@ void PhysicsWorld::Impl::NoteSleepers()
 
 void PhysicsWorld::Impl::WriteBack()
 {
-    std::vector<std::pair<int, Rigidbody*>> order;
-    order.reserve(bodies.size());
+    std::vector<std::pair<int, Rigidbody*>>& order = writeOrder;
+    order.clear();
     for (Rigidbody* rb : bodies)
         // Kinematic bodies, and those asleep in Bullet, have moved only when code moved them.
         if (rb->body && (rb->movedThisStep || (!rb->appliedKinematic && rb->body->getActivationState() != ISLAND_SLEEPING)))
