@@ -53,9 +53,9 @@ struct Seen {
 
 class GhostRaceTest : public ContentFixture {
 protected:
-    void Load(bool autopilot = true, bool crash = false)
+    void Load(bool autopilot = true, bool crash = false, int stage = 0)
     {
-        store->SetInt("GreenCurrentCheckPoint", 0);
+        store->SetInt("GreenCurrentCheckPoint", stage);
         engine::Random::InitState(7);
         // As a result screen leaves it when it loads the race again.
         engine::Time::SetTimeScale(1.0f);
@@ -160,6 +160,17 @@ TEST_F(GhostRaceTest, TheFirstRideToTheGateIsKeptPoseByPose)
     }
     EXPECT_EQ(kept->poses.front().bicyclePosition, seen.front().pose.bicyclePosition) << "the first pose is GO";
     EXPECT_GT(kept->poses.back().bicyclePosition.z, 4000.0f) << "the last pose is at the gate";
+}
+
+TEST_F(GhostRaceTest, TheLastStageIsTimedToTheFinish)
+{
+    Load(true, false, 9);
+    RideToTheGate();
+    EXPECT_TRUE(GameManager::instance->isGameEnded);
+    auto kept = GhostStore::Of(engine).Find(LevelType::greenLevel, 9);
+    ASSERT_TRUE(kept);
+    EXPECT_NEAR(kept->rideTime, seen.back().t + 1.0f / 60.0f, 1e-3f);
+    EXPECT_FALSE(GhostStore::Of(engine).Find(LevelType::greenLevel, 0));
 }
 
 TEST_F(GhostRaceTest, TheNextRaceRidesTheKeptLineAndTouchesNothingOfTheRace)
