@@ -221,6 +221,14 @@ void BuildMainMenu(engine::Scene&, const RaceOptions& options, const MenuTuning&
     auto& play = ui::Button("PlayButton", lp, {0.5f, 0.2f}, {0, 0}, {600, 200}, kGreen, "PLAY", 110,
                             [&selector] { selector.PlayLevel(); });
     play.gameObject().AddComponent<ButtonEffects>().scale = tuning.playPulse;
+    // The keys' first stop; Left and Right on it page the planets.
+    play.focusPriority = 10;
+    play.onSideways = [&selector](int step) {
+        if (step < 0)
+            selector.ShowPreviousLevel();
+        else
+            selector.ShowNextLevel();
+    };
     // The bottom row keeps to the bottom edge.
     ui::Button("RosterButton", lp, {0.5f, 0}, {-250, 115}, {440, 150}, kBlue, "RIDERS", 60,
                [&navigation] { navigation.OpenRoster(); });
@@ -301,6 +309,11 @@ void BuildMainMenu(engine::Scene&, const RaceOptions& options, const MenuTuning&
     auto& selectedText = ui::Label("CharSelectedText", &select.transform(), {0.5f, 0.5f}, {0, 4}, {560, 160}, "\u2714 SELECTED", 60);
     selectedText.raycastTarget = false;
     auto& buy = ui::Button("BuyButton", sp, {0.5f, 0}, {0, 130}, {560, 160}, kOrange, "", 60, [&menu] { menu.RandomUnlockCharater(); });
+    // One of the two stands in the sheet; Left and Right on it page the riders.
+    for (engine::Button* b : {&select, &buy}) {
+        b->focusPriority = 10;
+        b->onSideways = [&navigation](int step) { navigation.PageCharacter(step); };
+    }
     auto& price = ui::Label("Price", &buy.transform(), {0.5f, 0.5f}, {30, 4}, {500, 160}, "", 60);
     price.raycastTarget = false;
     Coin(&buy.transform(), {0, 0.5f}, {40, 0}, 80);
@@ -357,8 +370,10 @@ void BuildMainMenu(engine::Scene&, const RaceOptions& options, const MenuTuning&
     ui::Label("Question", &quitCard.transform(), {0.5f, 1}, {0, -60}, {780, 100}, "Leave the game?", 70);
     ui::Button("Stay", &quitCard.transform(), {0.5f, 0}, {-190, 60}, {320, 140}, kGreen, "STAY", 56,
                [&navigation] { navigation.CancelQuit(); });
+    // Escape asks, Enter confirms.
     ui::Button("Quit", &quitCard.transform(), {0.5f, 0}, {190, 60}, {320, 140}, kRed, "QUIT", 56,
-               [&navigation] { navigation.Quit(); });
+               [&navigation] { navigation.Quit(); })
+        .focusPriority = 10;
     quit.SetActive(false);
 
     // The menu's fields.

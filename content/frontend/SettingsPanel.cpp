@@ -23,27 +23,46 @@ namespace ui = menu_ui;
 
 namespace {
 
-const Color kCard = Color(0.07f, 0.09f, 0.16f, 0.94f);
+const Color kCard = Color(0.07f, 0.09f, 0.16f, 0.97f);
 const Color kGreen = Color::FromRGB(0x43C04B);
 const Color kBlue = Color::FromRGB(0x2D8CF0);
 const Color kGold = Color::FromRGB(0xFFC83D);
 const Color kGrey = Color::FromRGB(0x6B7280);
 const Color kTrack = Color(1, 1, 1, 0.16f);
+const Color kRowBack = Color(1, 1, 1, 0.07f);
 
 constexpr float kWidth = 720.0f;   // the panel
 constexpr float kMargin = 30.0f;   // inside it, all round
 constexpr float kRow = 104.0f;     // a setting's row, with the gap under it
 constexpr float kToggle = 170.0f;  // the ON/OFF pill's width
 
-// The sound and vibration switch: two buttons in one place, one shown at a time.
-void Switch(GameObject& host, const char* name, engine::Ref<GameObject>& on, engine::Ref<GameObject>& off,
-            std::function<void(bool)> toggle)
+// A setting's row: the whole row is the button, its name on the left and a pill on the right that says
+// ON or OFF. Returns the button; the pill and its text are the children "Pill" and "Pill/State".
+engine::Button& RowButton(const std::string& name, engine::Transform* parent, float y, const std::string& caption,
+                          bool on)
 {
-    const Vector2 size{310, 110};
-    auto& onButton = ui::Button(std::string(name) + "On", &host.transform(), {0.5f, 0.5f}, {0, 0}, size, kGreen,
-                                std::string(name) + "\nON", 30, [toggle] { toggle(false); });
-    auto& offButton = ui::Button(std::string(name) + "Off", &host.transform(), {0.5f, 0.5f}, {0, 0}, size, kGrey,
-                                 std::string(name) + "\nOFF", 30, [toggle] { toggle(true); });
+    const Vector2 size{kWidth - 2 * kMargin, kRow - 12};
+    auto& row = ui::Panel(name, parent, {0.5f, 1}, {0, y}, size, kRowBack, 24);
+    auto& label = ui::Label("Name", &row.transform(), {0, 0.5f}, {24, 0}, {size.x - kToggle - 48, size.y}, caption, 40);
+    label.alignment = engine::TextAlignment::Left;
+    label.raycastTarget = false;
+    auto& pill = ui::Panel("Pill", &row.transform(), {1, 0.5f}, {-12, 0}, {kToggle, size.y - 20}, on ? kGreen : kGrey,
+                           (size.y - 20) * 0.5f);
+    pill.raycastTarget = false;
+    ui::Label("State", &pill.transform(), {0.5f, 0.5f}, {0, 2}, {kToggle, size.y - 20}, on ? "ON" : "OFF", 36)
+        .raycastTarget = false;
+    auto& button = row.gameObject().AddComponent<engine::Button>();
+    return button;
+}
+
+// The sound and vibration switch: two rows in one place, one shown at a time.
+void Switch(GameObject& host, const char* name, const char* caption, engine::Ref<GameObject>& on,
+            engine::Ref<GameObject>& off, std::function<void(bool)> toggle)
+{
+    auto& onButton = RowButton(std::string(name) + "On", &host.transform(), 0, caption, true);
+    onButton.onClick += [toggle] { toggle(false); };
+    auto& offButton = RowButton(std::string(name) + "Off", &host.transform(), 0, caption, false);
+    offButton.onClick += [toggle] { toggle(true); };
     on = &onButton.gameObject();
     off = &offButton.gameObject();
 }
@@ -53,18 +72,22 @@ struct Rows {
     engine::Transform* panel;
     float y = -kMargin;
 
-    // A setting's name on the left and its ON/OFF pill on the right.
+    // A node for a row whose content comes later (the two faces of sound and vibration).
+    GameObject& Holder(const std::string& name)
+    {
+        auto& node = ui::Node(name, panel, {0.5f, 1}, {0, y}, {kWidth - 2 * kMargin, kRow - 12});
+        y -= kRow;
+        return node;
+    }
+
+    // One of the player's own settings, flipped by a press anywhere on its row.
     void Toggle(SettingSwitches& switches, const std::string& name, const char* caption, const char* key, bool whenMissing,
                 std::function<void(bool)> changed = {})
     {
-        auto& row = ui::Node(name + "Row", panel, {0.5f, 1}, {0, y}, {kWidth - 2 * kMargin, kRow - 12});
-        auto& label = ui::Label("Name", &row.transform(), {0, 0.5f}, {10, 0}, {kWidth - 2 * kMargin - kToggle - 30, kRow - 12},
-                                caption, 40);
-        label.alignment = engine::TextAlignment::Left;
-        auto& toggle = ui::Button(name, &row.transform(), {1, 0.5f}, {0, 0}, {kToggle, kRow - 12}, kGrey, "", 38, [] {});
-        auto* face = toggle.targetGraphic.get();
-        auto* state = toggle.gameObject().transform().Find("Caption")->gameObject().GetComponent<engine::Text>();
-        switches.Add({key, whenMissing, &toggle, dynamic_cast<engine::Image*>(face), state, std::move(changed)});
+        auto& button = RowButton(name, panel, y, caption, whenMissing);
+        engine::Transform* pill = button.transform().Find("Pill");
+        switches.Add({key, whenMissing, &button, pill->gameObject().GetComponent<engine::Image>(),
+                      pill->Find("State")->gameObject().GetComponent<engine::Text>(), std::move(changed)});
         y -= kRow;
     }
 
@@ -72,9 +95,9 @@ struct Rows {
     void Steering(SettingSwitches& switches)
     {
         auto& row = ui::Node("SteeringRow", panel, {0.5f, 1}, {0, y}, {kWidth - 2 * kMargin, 170});
-        auto& label = ui::Label("Name", &row.transform(), {0, 1}, {10, 0}, {400, 70}, "Steering", 40);
+        auto& label = ui::Label("Name", &row.transform(), {0, 1}, {24, 0}, {400, 70}, "Steering", 40);
         label.alignment = engine::TextAlignment::Left;
-        auto& value = ui::Label("Value", &row.transform(), {1, 1}, {-10, 0}, {200, 70}, "1.0\u00D7", 40, kGold);
+        auto& value = ui::Label("Value", &row.transform(), {1, 1}, {-24, 0}, {200, 70}, "1.0\u00D7", 40, kGold);
         value.alignment = engine::TextAlignment::Right;
 
         // The track takes the presses; the fill and the handle show the value.
@@ -111,14 +134,14 @@ GameObject& BuildSettingsPanel(engine::Transform* root, Main_Menu_Ui_Manager& me
     settingBG.transform().SetLocalScale({0, 0, 0});
     engine::Transform* sbg = &settingBG.transform();
 
-    auto& mute = ui::Node("MuteIcon", sbg, {0.5f, 1}, {-170, -kMargin}, {310, 110});
+    Rows rows{sbg};
+    auto& mute = rows.Holder("MuteIcon");
     mute.transform().SetLocalScale({0, 0, 0});
-    Switch(mute, "SOUND", menu.audioOn, menu.audioOff, [&menu](bool on) { menu.ToggleAudio(on); });
-    auto& vibrate = ui::Node("VibrateIcon", sbg, {0.5f, 1}, {170, -kMargin}, {310, 110});
+    Switch(mute, "SOUND", "Sound", menu.audioOn, menu.audioOff, [&menu](bool on) { menu.ToggleAudio(on); });
+    auto& vibrate = rows.Holder("VibrateIcon");
     vibrate.transform().SetLocalScale({0, 0, 0});
-    Switch(vibrate, "VIBRATE", menu.vibrationOn, menu.vibrationOff, [&menu](bool on) { menu.ToggleVibration(on); });
-
-    Rows rows{sbg, -kMargin - 110 - 30};
+    Switch(vibrate, "VIBRATE", "Vibration", menu.vibrationOn, menu.vibrationOff,
+           [&menu](bool on) { menu.ToggleVibration(on); });
     rows.Toggle(switches, "ReducedMotion", "Reduced motion", PrefKeys::ReducedMotion, false);
     rows.Toggle(switches, "ColourBlindSafe", "Colour-blind safe", PrefKeys::ColourBlindSafe, false);
     rows.Toggle(switches, "PauseOnFocusLoss", "Pause on focus loss", PrefKeys::PauseOnFocusLoss, true);

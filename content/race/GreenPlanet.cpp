@@ -11,6 +11,7 @@
 #include "content/race/RaceHud.h"
 #include "content/race/RiderPrefab.h"
 #include "content/race/SceneKit.h"
+#include "content/race/SteeringKeys.h"
 #include "content/race/TrackLayout.h"
 #include "content/race/TrackPieces.h"
 #include "content/world/SceneryRules.h"
@@ -132,6 +133,10 @@ void BuildRacePlanet(engine::Scene&, LevelType type, const RaceOptions& options,
     auto& input = GameObject::Create("InputManager");
     input.AddComponent<Input_Manager>();
     input.AddComponent<TouchInputBindings>().holdTime = tuning.touch.holdTime;
+    auto& keys = input.AddComponent<SteeringKeys>();
+    keys.finger.reach = tuning.keys.reach;
+    keys.finger.speed = tuning.keys.speed;
+    keys.deadZone = tuning.keys.deadZone;
 
     UI_Manager& hud = BuildRaceHud(player);
     // The last planet scene sits at build index 11; winning menu planet p opens planet p + 1, and winning

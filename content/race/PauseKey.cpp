@@ -10,7 +10,8 @@ namespace content {
 void PauseKey::Update()
 {
     UI_Manager* ui = UI_Manager::instance.get();
-    if (!ui || !gameObject().engine().input().GetKeyDown("Escape"))
+    const engine::InputSystem& in = gameObject().engine().input();
+    if (!ui || !(in.GetKeyDown("Escape") || in.GetKeyDown("P") || in.GetKeyDown("Pad Start")))
         return;
     if (ui->pauseUI && ui->pauseUI->activeInHierarchy()) {
         if (ui->tutorial && ui->tutorial->activeInHierarchy())

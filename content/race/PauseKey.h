@@ -8,7 +8,8 @@ class GameObject;
 
 namespace content {
 
-// On a desktop the Escape key does what the pause button and the pause panel's resume button do.
+// On a desktop Escape or P, and a pad's start button, do what the pause button and the pause panel's
+// resume button do (or close the how-to card over the panel).
 class PauseKey final : public engine::Behaviour {
 public:
     // Pausing is offered while this (the pause button) is on screen.

@@ -43,7 +43,10 @@ void BuildPauseButton(Transform* canvas, UI_Manager& manager)
     auto& button = Shape("PauseButton", canvas, {0, 1}, {Style::kSideMargin, -Style::kTopMargin},
                          {Style::kTopRow, Style::kTopRow}, Style::kGlass, engine::ImageShape::Circle);
     button.raycastTarget = true;
-    button.gameObject().AddComponent<engine::Button>().onClick += [] { Manager().Pause(); };
+    auto& pause = button.gameObject().AddComponent<engine::Button>();
+    pause.onClick += [] { Manager().Pause(); };
+    pause.navigable = false; // Escape, P and the pad's start button pause; the arrows steer
+
     for (float x : {-17.0f, 17.0f})
         Shape("Bar", &button.transform(), {0.5f, 0.5f}, {x, 0}, {20, 56}, Style::kWhite,
               engine::ImageShape::RoundedRectangle, 6);
@@ -239,7 +242,8 @@ void BuildPausePanel(Transform* canvas, UI_Manager& manager)
     auto& card = PanelCard("PauseUI", canvas, {820, 1160}, root);
     Label("Title", &card.transform(), {0.5f, 1}, {0, -100}, {760, 124}, "PAUSED", 100, Style::kWhite);
     PillButton("ResumeButton", &card.transform(), {0, 170}, "RESUME", Style::kGreen, Style::kGreenDeep,
-               [] { Manager().Resume(); });
+               [] { Manager().Resume(); })
+        .focusPriority = 10;
     PillButton("TutorialButton", &card.transform(), {0, -10}, "HOW TO RIDE", Style::kBlue, Style::kSlate,
                [] { Manager().ShowTutorial(); });
     PillButton("RateUsButton", &card.transform(), {0, -190}, "RATE US", Style::kOrange, Style::kGoldDeep,

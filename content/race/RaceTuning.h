@@ -73,6 +73,15 @@ struct TouchTuning {
     float holdTime = 0.3f; // seconds of real time before a press counts as a hold
 };
 
+// The keys and pads ride through a finger of their own: how far full steering slides it (a fraction of
+// the screen's width: 0.3 turns the rider 27 degrees at 90 degrees a screen width), how fast it slides
+// (screen widths a second), and the stick's dead zone.
+struct KeyTuning {
+    float reach = 0.3f;
+    float speed = 3.0f;
+    float deadZone = 0.2f;
+};
+
 struct HudTuning {
     float airTimePulseScale = 1.25f; // the air gauge pulses to this once a jump passes two seconds
 };
@@ -93,6 +102,7 @@ struct RaceTuning {
     RiderTuning rider;
     CameraTuning camera;
     TouchTuning touch;
+    KeyTuning keys;
     HudTuning hud;
     BotTuning bots;
 };

@@ -169,6 +169,8 @@ void BuildFailScreen(Transform* canvas, UI_Manager& manager)
                                                  [] { Manager().SkipCheckPoint(false); }, 800, 52));
 
     Decline("RespawnButton", &card.transform(), {0, -80}, "RESPAWN", [] { Manager().RespawnButtonPressed(); }, manager);
+    // The keys' first stop once it shows: back on the bike, no ad.
+    manager.noThanksButtons.back()->GetComponentInChildren<engine::Button>(true)->focusPriority = 10;
     Decline("ReplayButton", &card.transform(), {0, -260}, "REPLAY", [] { Manager().RestartLevel(); }, manager);
 
     // At the last stage only this shows: there is no gate left to skip to.

@@ -5,6 +5,7 @@
 
 #include "engine/backend/Screenshot.h"
 #include "engine/core/Debug.h"
+#include "engine/core/OutsideText.h"
 #include "engine/core/Engine.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/Renderer.h"
@@ -13,7 +14,9 @@
 #include <SDL.h>
 #include "engine/render/GlApi.h"
 
+#include <cmath>
 #include <cstring>
+#include <map>
 #include <set>
 
 namespace engine {
@@ -66,6 +69,116 @@ struct SdlBackend::State {
 
     // Held keys as the events told us (the keyboard state array misses events pushed by tests and tools).
     std::set<std::string> held;
+
+    // Game pads by instance id, with the buttons each holds: unplugging one lets go of them.
+    struct Pad {
+        SDL_GameController* controller = nullptr;
+        std::set<std::string> buttons;
+        float leftX = 0.0f, leftY = 0.0f;
+    };
+    std::map<SDL_JoystickID, Pad> pads;
+    bool padsOpened = false; // we started the controller subsystem
+    int padHolders(const std::string& button) const
+    {
+        int n = 0;
+        for (const auto& [id, pad] : pads)
+            n += static_cast<int>(pad.buttons.count(button));
+        return n;
+    }
+
+    void OpenPad(int deviceIndex)
+    {
+        if (!SDL_IsGameController(deviceIndex))
+            return;
+        const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+        if (id < 0 || pads.count(id))
+            return;
+        SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+        if (!controller) {
+            Debug::Log(std::string("a game pad could not be opened: ") + SDL_GetError());
+            return;
+        }
+        pads[id].controller = controller;
+        const char* name = SDL_GameControllerName(controller);
+        Debug::Log(std::string("game pad connected: ") + OutsideText::Printable(name ? name : "unnamed", 80));
+    }
+
+    void ClosePad(SDL_JoystickID id)
+    {
+        auto it = pads.find(id);
+        if (it == pads.end())
+            return;
+        std::set<std::string> buttons = std::move(it->second.buttons);
+        const bool stickWasOurs = lastStickPad == id;
+        SDL_GameControllerClose(it->second.controller);
+        pads.erase(it);
+        InputSystem& in = engine->input();
+        for (const std::string& b : buttons)
+            if (padHolders(b) == 0)
+                in.SetKey(b, false, InputDevice::Gamepad);
+        if (stickWasOurs) {
+            in.SetAxis("Pad LeftX", 0.0f);
+            in.SetAxis("Pad LeftY", 0.0f);
+        }
+        Debug::Log("game pad disconnected");
+    }
+
+    void PadButton(SDL_JoystickID id, Uint8 button, bool down)
+    {
+        const char* name = PadButtonName(button);
+        auto it = pads.find(id);
+        if (!name || it == pads.end())
+            return;
+        const std::string key = name;
+        const bool before = padHolders(key) > 0;
+        if (down)
+            it->second.buttons.insert(key);
+        else
+            it->second.buttons.erase(key);
+        const bool after = padHolders(key) > 0;
+        if (before != after)
+            engine->input().SetKey(key, after, InputDevice::Gamepad);
+    }
+
+    SDL_JoystickID lastStickPad = -1;
+    void PadAxis(SDL_JoystickID id, Uint8 axis, Sint16 raw)
+    {
+        auto it = pads.find(id);
+        if (it == pads.end() || (axis != SDL_CONTROLLER_AXIS_LEFTX && axis != SDL_CONTROLLER_AXIS_LEFTY))
+            return;
+        const float value = std::max(-1.0f, static_cast<float>(raw) / 32767.0f);
+        (axis == SDL_CONTROLLER_AXIS_LEFTX ? it->second.leftX : it->second.leftY) = value;
+        // The stick the player moves last is the one read; a resting stick's jitter does not take over.
+        if (std::fabs(value) >= kStickUse || lastStickPad == id || lastStickPad < 0) {
+            lastStickPad = id;
+            InputSystem& in = engine->input();
+            in.SetAxis("Pad LeftX", it->second.leftX);
+            in.SetAxis("Pad LeftY", it->second.leftY);
+            if (std::fabs(value) >= kStickUse)
+                in.NoteDevice(InputDevice::Gamepad);
+        }
+    }
+
+    static constexpr float kStickUse = 0.5f; // a stick pushed this far counts as the pad being used
+
+    static const char* PadButtonName(Uint8 button)
+    {
+        switch (button) {
+        case SDL_CONTROLLER_BUTTON_A: return "Pad South";
+        case SDL_CONTROLLER_BUTTON_B: return "Pad East";
+        case SDL_CONTROLLER_BUTTON_X: return "Pad West";
+        case SDL_CONTROLLER_BUTTON_Y: return "Pad North";
+        case SDL_CONTROLLER_BUTTON_BACK: return "Pad Back";
+        case SDL_CONTROLLER_BUTTON_START: return "Pad Start";
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return "Pad LeftShoulder";
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return "Pad RightShoulder";
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return "Pad Up";
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "Pad Down";
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "Pad Left";
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "Pad Right";
+        default: return nullptr;
+        }
+    }
 
     void UpdateAxes()
     {
@@ -183,6 +296,14 @@ bool SdlBackend::Open(Engine& engine, const BackendOptions& options, std::string
         return false;
     }
     st.lastCounter = 0;
+    // Game pads are welcome, never needed: without the subsystem the game plays by touch and keys.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+        st.padsOpened = true;
+        for (int i = 0; i < SDL_NumJoysticks(); ++i)
+            st.OpenPad(i);
+    } else {
+        Debug::Log(std::string("no game pads: ") + SDL_GetError());
+    }
     return true;
 }
 
@@ -192,6 +313,13 @@ void SdlBackend::Close()
     if (!st.window)
         return;
     SDL_GL_MakeCurrent(st.window, st.context);
+    for (auto& [id, pad] : st.pads)
+        SDL_GameControllerClose(pad.controller);
+    st.pads.clear();
+    st.lastStickPad = -1;
+    if (st.padsOpened)
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    st.padsOpened = false;
     if (st.engine)
         if (Renderer* r = st.engine->GetSystem<Renderer>())
             r->ShutdownGraphics();
@@ -283,6 +411,19 @@ void SdlBackend::PumpEvents()
                 st.fingerDown = false;
                 in.QueueEvent({PointerEvent::Type::Up, st.FromTouch(e.tfinger.x, e.tfinger.y)});
             }
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+            st.OpenPad(e.cdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            st.ClosePad(e.cdevice.which);
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            st.PadButton(e.cbutton.which, e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN);
+            break;
+        case SDL_CONTROLLERAXISMOTION:
+            st.PadAxis(e.caxis.which, e.caxis.axis, e.caxis.value);
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {

@@ -11,7 +11,10 @@ namespace engine {
 // An SDL2 window with an OpenGL 3.3 core (or ES 3.0) context.
 // Mouse and the first finger both drive the primary pointer (one stream each, never doubled); keys go
 // to the input system by name ("Escape", "F12", "Space", "A" ...) and the arrows/WASD to the
-// "Horizontal" and "Vertical" axes; losing focus or minimising pauses the application, closing quits.
+// "Horizontal" and "Vertical" axes; game pads (SDL's game-controller interface, plugged in or out at
+// any time) give their buttons as keys ("Pad South", "Pad Start", "Pad Up" ...) and the left stick as
+// the "Pad LeftX" and "Pad LeftY" axes, -1..1, the last stick moved counting; losing focus or minimising
+// pauses the application, closing quits.
 class SdlBackend final : public Backend {
 public:
     SdlBackend();

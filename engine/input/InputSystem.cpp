@@ -50,6 +50,7 @@ void InputSystem::ProcessFrame(double unscaledTime)
         appliedEvents.push_back(e);
         Apply(e);
     }
+    devicesUsed.clear();
     AdvanceHolds();
     EndIdleDeltas();
 
@@ -59,28 +60,45 @@ void InputSystem::ProcessFrame(double unscaledTime)
 
 void InputSystem::Apply(const PointerEvent& e)
 {
+    const bool virtualEvent = e.source == PointerEvent::Source::Virtual;
+    if (state != PointerState::Up && e.source != owner) {
+        if (e.type != PointerEvent::Type::Down)
+            return; // the press this belonged to was taken over
+        ApplyUp(state == PointerState::Game ? gamePosition : rawPosition);
+    }
     switch (e.type) {
-    case PointerEvent::Type::Down: ApplyDown(e.position); break;
+    case PointerEvent::Type::Down: ApplyDown(e); break;
     case PointerEvent::Type::Move:
-        if (state == PointerState::Game)
+        if (state == PointerState::Game) {
+            if (virtualEvent)
+                ApplyHold(e.hold);
             MoveGamePointer(e.position);
-        else
+        } else if (!virtualEvent) {
             rawPosition = e.position;
+        }
         break;
     case PointerEvent::Type::Up: ApplyUp(e.position); break;
     }
 }
 
-void InputSystem::ApplyDown(Vector2 position)
+void InputSystem::ApplyDown(const PointerEvent& e)
 {
     if (state != PointerState::Up)
         return;
+    const Vector2 position = e.position;
+    const bool virtualEvent = e.source == PointerEvent::Source::Virtual;
+    owner = e.source;
     rawPosition = position;
-    if (pointerOverUi && pointerOverUi(position)) {
+    if (!virtualEvent) {
+        devicesUsed.push_back(InputDevice::Pointer);
+        lastUsed = InputDevice::Pointer;
+    }
+    if (!virtualEvent && pointerOverUi && pointerOverUi(position)) {
         state = PointerState::Ui;
         return;
     }
     state = PointerState::Game;
+    holding = !virtualEvent || e.hold;
     pressedEdge = true;
     gamePosition = position;
     ForEachAction([&](InputAction& action) {
@@ -91,11 +109,30 @@ void InputSystem::ApplyDown(Vector2 position)
                 action.Fire(InputActionPhase::Performed, pressedValue, now);
             break;
         case InputActionType::Hold:
+            if (!holding)
+                break;
             action.holdStartTime = now;
             action.Fire(InputActionPhase::Started, pressedValue, now);
             break;
         case InputActionType::Position: action.Fire(InputActionPhase::Performed, position, now); break;
         case InputActionType::Delta: break;
+        }
+    });
+}
+
+void InputSystem::ApplyHold(bool hold)
+{
+    if (hold == holding)
+        return;
+    holding = hold;
+    ForEachAction([&](InputAction& action) {
+        if (action.type != InputActionType::Hold)
+            return;
+        if (hold) {
+            action.holdStartTime = now;
+            action.Fire(InputActionPhase::Started, pressedValue, now);
+        } else if (action.inProgress()) {
+            action.Fire(InputActionPhase::Canceled, Vector2::zero(), now);
         }
     });
 }
@@ -130,6 +167,7 @@ void InputSystem::ApplyUp(Vector2 position)
     // The lift may be reported somewhere the last move was not.
     MoveGamePointer(position);
     state = PointerState::Up;
+    holding = false;
     releasedEdge = true;
     ForEachAction([&](InputAction& action) {
         if ((action.type == InputActionType::Press || action.type == InputActionType::Hold) && action.inProgress())
@@ -150,7 +188,7 @@ void InputSystem::CancelOnDisable(InputAction& action)
 
 void InputSystem::AdvanceHolds()
 {
-    if (state != PointerState::Game)
+    if (state != PointerState::Game || !holding)
         return;
     ForEachAction([&](InputAction& action) {
         if (action.type == InputActionType::Hold && action.currentPhase == InputActionPhase::Started &&
@@ -231,22 +269,31 @@ float InputSystem::GetAxis(std::string_view name) const
     return it == axes.end() ? 0.0f : it->second;
 }
 
-void InputSystem::SetKey(const std::string& name, bool down)
+void InputSystem::SetKey(const std::string& name, bool down, InputDevice device)
 {
-    keyQueue.emplace_back(name, down);
+    keyQueue.push_back({name, down, device});
+}
+
+void InputSystem::NoteDevice(InputDevice device)
+{
+    devicesUsed.push_back(device);
 }
 
 void InputSystem::ApplyKeys()
 {
     keysDownThisFrame.clear();
     keysUpThisFrame.clear();
-    for (auto& [name, down] : keyQueue) {
-        if (down && keysHeld.insert(name).second)
-            keysDownThisFrame.insert(name);
-        else if (!down && keysHeld.erase(name) > 0)
-            keysUpThisFrame.insert(name);
+    for (const KeyChange& k : keyQueue) {
+        if (k.down && keysHeld.insert(k.name).second) {
+            keysDownThisFrame.insert(k.name);
+            devicesUsed.push_back(k.device);
+        } else if (!k.down && keysHeld.erase(k.name) > 0) {
+            keysUpThisFrame.insert(k.name);
+        }
     }
     keyQueue.clear();
+    if (!devicesUsed.empty())
+        lastUsed = devicesUsed.back();
 }
 
 bool InputSystem::GetKey(std::string_view name) const

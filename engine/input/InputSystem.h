@@ -13,6 +13,9 @@
 
 namespace engine {
 
+// What the player last used: a finger or the mouse, the keyboard or a game pad.
+enum class InputDevice { Pointer, Keyboard, Gamepad };
+
 // The primary pointer, input actions, named axes and keys. A backend or a script queues raw events;
 // once at the start of every frame ProcessFrame applies them in order, sets this frame's edges and
 // runs the action callbacks. Main thread only.
@@ -21,6 +24,10 @@ namespace engine {
 // A Down for which pointerOverUi says true belongs to the UI: that whole press (its moves and its
 // Up included) sets no edge, moves nothing the game sees and fires no action. The UI reads it from
 // frameEvents().
+//
+// The pointer has two sources, a real finger (or mouse) and the finger the keys and pads move; the last
+// used wins: a Down from the other source ends the press in progress (as an Up where it was), and that
+// press's later moves and its Up are ignored. A virtual Down never lands on UI.
 class InputSystem {
 public:
     InputSystem() = default;
@@ -50,6 +57,16 @@ public:
     Vector2 pointerDelta() const { return frameDelta; }
     // The pointer is down on UI.
     bool pointerDownOnUi() const { return state == PointerState::Ui; }
+    // Who holds the press in progress, or made the last one.
+    PointerEvent::Source pointerSource() const { return owner; }
+    // The press in progress counts as held for hold actions.
+    bool pointerHolding() const { return state == PointerState::Game && holding; }
+
+    // The device the player used last: a pointer Down, a key pressed down, or NoteDevice. Keyboard until
+    // anything is used.
+    InputDevice lastDevice() const { return lastUsed; }
+    // The device was used this frame; takes effect at the next ProcessFrame (a pad's stick, say).
+    void NoteDevice(InputDevice device);
 
     // Names are keys: creating an existing name returns that action (the type must match).
     InputAction& CreateAction(const std::string& name, InputActionType type);
@@ -64,9 +81,9 @@ public:
     void SetAxis(const std::string& name, float value);
     float GetAxis(std::string_view name) const;
 
-    // Keys by name ("Escape"). Changes take effect at the next ProcessFrame; a press and release
-    // inside one frame give both GetKeyDown and GetKeyUp for it.
-    void SetKey(const std::string& name, bool down);
+    // Keys by name ("Escape"; a pad's buttons as "Pad South" and so on). Changes take effect at the next
+    // ProcessFrame; a press and release inside one frame give both GetKeyDown and GetKeyUp for it.
+    void SetKey(const std::string& name, bool down, InputDevice device = InputDevice::Keyboard);
     bool GetKey(std::string_view name) const;
     bool GetKeyDown(std::string_view name) const;
     bool GetKeyUp(std::string_view name) const;
@@ -79,7 +96,8 @@ private:
 
     void ApplyKeys();
     void Apply(const PointerEvent& e);
-    void ApplyDown(Vector2 position);
+    void ApplyDown(const PointerEvent& e);
+    void ApplyHold(bool hold);
     void MoveGamePointer(Vector2 position);
     void ApplyUp(Vector2 position);
     void AdvanceHolds();
@@ -101,9 +119,18 @@ private:
     Vector2 rawPosition{};
     Vector2 gamePosition{};
     Vector2 frameDelta{};
+    PointerEvent::Source owner = PointerEvent::Source::Touch;
+    bool holding = false;
+    InputDevice lastUsed = InputDevice::Keyboard;
+    std::vector<InputDevice> devicesUsed;
 
     std::map<std::string, float, std::less<>> axes;
-    std::vector<std::pair<std::string, bool>> keyQueue;
+    struct KeyChange {
+        std::string name;
+        bool down;
+        InputDevice device;
+    };
+    std::vector<KeyChange> keyQueue;
     std::set<std::string, std::less<>> keysHeld;
     std::set<std::string, std::less<>> keysDownThisFrame;
     std::set<std::string, std::less<>> keysUpThisFrame;

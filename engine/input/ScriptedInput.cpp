@@ -90,21 +90,53 @@ std::optional<ScriptedInput> ScriptedInput::Parse(std::string_view text, std::st
             return std::nullopt;
         };
 
+        Entry entry;
+        entry.line = lineNumber;
+        auto badTime = [&]() -> std::optional<std::string> {
+            if (!ParseNumber(words[0], entry.time))
+                return "bad time " + Quoted(words[0]);
+            if (entry.time < 0.0)
+                return "time " + Quoted(words[0]) + " is negative";
+            if (!script.events.empty() && entry.time < script.events.back().time)
+                return "time " + Quoted(words[0]) + " goes back before " + FormatTime(script.events.back().time) +
+                       " (line " + std::to_string(script.events.back().line) + ")";
+            return std::nullopt;
+        };
+
+        if (words.size() >= 2 && (words[1] == "key" || words[1] == "axis")) {
+            const bool key = words[1] == "key";
+            const char* form = key ? "expected <time> key <down|up> <name>" : "expected <time> axis <value> <name>";
+            if (words.size() < 4)
+                return fail(std::string(form) + ", got " + std::to_string(words.size()) + " fields");
+            if (auto why = badTime())
+                return fail(*why);
+            if (key) {
+                if (words[2] != "down" && words[2] != "up")
+                    return fail("unknown key change " + Quoted(words[2]) + " (expected down or up)");
+                entry.kind = Kind::Key;
+                entry.down = words[2] == "down";
+            } else {
+                if (!ParseNumber(words[2], entry.value))
+                    return fail("bad axis value " + Quoted(words[2]));
+                entry.kind = Kind::Axis;
+            }
+            // The name is the rest of the line, its own spaces kept.
+            const size_t from = static_cast<size_t>(words[3].data() - line.data());
+            size_t to = line.size();
+            while (to > from && IsSpace(line[to - 1]))
+                --to;
+            entry.name = std::string(line.substr(from, to - from));
+            script.events.push_back(entry);
+            continue;
+        }
+
         if (words.size() < 4)
             return fail("expected <time> <down|move|up> <x> <y>, got " + std::to_string(words.size()) +
                         (words.size() == 1 ? " field" : " fields"));
         if (words.size() > 4)
             return fail("unexpected " + Quoted(words[4]) + " after the event");
-
-        Entry entry;
-        entry.line = lineNumber;
-        if (!ParseNumber(words[0], entry.time))
-            return fail("bad time " + Quoted(words[0]));
-        if (entry.time < 0.0)
-            return fail("time " + Quoted(words[0]) + " is negative");
-        if (!script.events.empty() && entry.time < script.events.back().time)
-            return fail("time " + Quoted(words[0]) + " goes back before " + FormatTime(script.events.back().time) +
-                        " (line " + std::to_string(script.events.back().line) + ")");
+        if (auto why = badTime())
+            return fail(*why);
 
         std::string_view verb = words[1];
         if (verb == "down")
@@ -114,7 +146,7 @@ std::optional<ScriptedInput> ScriptedInput::Parse(std::string_view text, std::st
         else if (verb == "up")
             entry.event.type = PointerEvent::Type::Up;
         else
-            return fail("unknown verb " + Quoted(verb) + " (expected down, move or up)");
+            return fail("unknown verb " + Quoted(verb) + " (expected down, move, up, key or axis)");
 
         if (!ParseNumber(words[2], entry.event.position.x))
             return fail("bad x " + Quoted(words[2]));
@@ -136,8 +168,19 @@ std::optional<ScriptedInput> ScriptedInput::Load(const std::string& path, std::s
 
 void ScriptedInput::Feed(InputSystem& input, double unscaledTime)
 {
-    while (next < events.size() && events[next].time <= unscaledTime + feedSlack)
-        input.QueueEvent(events[next++].event);
+    while (next < events.size() && events[next].time <= unscaledTime + feedSlack) {
+        const Entry& e = events[next++];
+        const InputDevice device = e.name.starts_with("Pad ") ? InputDevice::Gamepad : InputDevice::Keyboard;
+        switch (e.kind) {
+        case Kind::Pointer: input.QueueEvent(e.event); break;
+        case Kind::Key: input.SetKey(e.name, e.down, device); break;
+        case Kind::Axis:
+            input.SetAxis(e.name, e.value);
+            if (device == InputDevice::Gamepad && std::fabs(e.value) >= 0.5f)
+                input.NoteDevice(device);
+            break;
+        }
+    }
 }
 
 } // namespace engine

@@ -10,16 +10,24 @@ namespace engine {
 
 class InputSystem;
 
-// Replays timed pointer events from a small text file, one event a line:
-//     <time seconds> <down|move|up> <x> <y>
+// Replays timed input from a small text file, one event a line:
+//     <time seconds> <down|move|up> <x> <y>      the pointer (window pixels)
+//     <time seconds> key <down|up> <name>         a key by its name ("Return", "Left", "Pad South")
+//     <time seconds> axis <value> <name>          an axis (-1..1, "Pad LeftX")
+// A name runs to the end of the line, spaces and all; names starting "Pad " are a game pad's.
 // Times are unscaled seconds since the run started and never go back. '#' starts a comment;
 // blank lines are allowed.
 class ScriptedInput {
 public:
+    enum class Kind { Pointer, Key, Axis };
     struct Entry {
         double time = 0.0;
         PointerEvent event;
         int line = 0;
+        Kind kind = Kind::Pointer;
+        std::string name; // key or axis
+        bool down = false;
+        float value = 0.0f;
     };
 
     // On failure error holds one line, "file:line: what is wrong" (or "file: ..." when unreadable).

@@ -4,6 +4,8 @@
 #include "engine/core/Ref.h"
 #include "engine/math/Color.h"
 
+#include <functional>
+
 namespace engine {
 
 class Graphic;
@@ -17,6 +19,13 @@ public:
     Event<> onClick;
     bool interactable = true;
     Ref<Graphic> targetGraphic;
+    // Keys and pads (UiFocus): while the button has the focus, Left and Right call this with -1 or +1
+    // instead of moving the focus (a slider steps, a pager pages).
+    std::function<void(int)> onSideways;
+    // Reachable by the keys; off for a button that has a key of its own (the race's pause button).
+    bool navigable = true;
+    // Where the focus goes when nothing has it yet: the highest on screen wins.
+    int focusPriority = 0;
 
     Color normalColor = Color::white();
     Color pressedColor{0.78f, 0.78f, 0.78f, 1.0f};

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/math/Mathf.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiRect.h"
 
@@ -12,6 +13,13 @@ namespace engine {
 
 void Slider::Awake()
 {
+    if (Button* button = gameObject().GetComponent<Button>()) {
+        Ref<Slider> self = this;
+        button->onSideways = [self](int direction) {
+            if (self)
+                self->Step(direction);
+        };
+    }
     current = Snapped(current);
     Show();
 }

@@ -8,6 +8,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FontLibrary.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/UiMeshBuilder.h"
@@ -117,7 +118,7 @@ bool IsRootCanvas(Canvas& c)
 
 UiSystem::UiSystem() : UiSystem(Engine::CurrentRef()) {}
 
-UiSystem::UiSystem(Engine& e) : engine(e)
+UiSystem::UiSystem(Engine& e) : engine(e), focusState(std::make_unique<UiFocus>(*this, e))
 {
     engine.input().pointerOverUi = [this](Vector2 p) { return Raycast(p) != nullptr; };
 }
@@ -225,6 +226,10 @@ const std::vector<UiDrawList>& UiSystem::CollectDrawLists(int windowW, int windo
                 build(go, identity, map, rect, clip, 0.0f, builder);
             });
         }
+        const GameObject* ringed = focusState->ringShown() ? &focusState->focused()->gameObject() : nullptr;
+        bool ringFound = false;
+        Affine2 ringMap;
+        Rect ringRect;
         for (Canvas* canvas : ScreenCanvases()) {
             UiDrawList& list = next();
             list.worldSpace = false;
@@ -234,7 +239,18 @@ const std::vector<UiDrawList>& UiSystem::CollectDrawLists(int windowW, int windo
             Affine2 toWindow = ToWindow(*canvas, windowW, windowH);
             WalkCanvas(*canvas, windowW, windowH, [&](GameObject& go, const Affine2& map, const Rect& rect, const Rect* clip) {
                 build(go, toWindow, map, rect, clip, s, builder);
+                if (&go == ringed) {
+                    ringFound = true;
+                    ringMap = toWindow * map;
+                    ringRect = rect;
+                }
             });
+        }
+        if (ringFound) {
+            UiDrawList& list = next();
+            list.worldSpace = false;
+            list.model = Matrix4x4();
+            BuildFocusRing(list, ringMap, ringRect);
         }
         if (!fontLib.overflowed)
             break;
@@ -333,6 +349,85 @@ void UiSystem::DragSlider(Vector2 position)
         slider->SetNormalizedValue((local.x - rect.x) / rect.width);
 }
 
+std::vector<UiFocus::Target> UiSystem::NavigableButtons()
+{
+    std::vector<UiFocus::Target> found;
+    Screen& screen = engine.GetOrAddSystem<Screen>();
+    for (Canvas* canvas : ScreenCanvases()) {
+        const Affine2 toWindow = ToWindow(*canvas, screen.pixelWidth, screen.pixelHeight);
+        WalkCanvas(*canvas, screen.pixelWidth, screen.pixelHeight,
+                   [&](GameObject& go, const Affine2& map, const Rect& rect, const Rect* clip) {
+                       Button* b = go.GetComponent<Button>();
+                       if (!b || !b->navigable || !b->isActiveAndEnabled())
+                           return;
+                       const Affine2 m = toWindow * map;
+                       Rect bounds = BoundsOf(m, rect);
+                       Vector2 centre = m.Apply(rect.center());
+                       if (clip) {
+                           // Only the part a mask leaves in view.
+                           bounds = bounds.Intersection(BoundsOf(toWindow, *clip));
+                           if (bounds.empty())
+                               return;
+                           centre = bounds.center();
+                       }
+                       found.push_back({b, centre, {bounds.width, bounds.height}});
+                   });
+    }
+    // Only what a finger could press there: on the screen, and the topmost graphic at the centre belongs
+    // to the button.
+    std::erase_if(found, [this, &screen](const UiFocus::Target& t) {
+        if (t.centre.x < 0 || t.centre.y < 0 || t.centre.x > static_cast<float>(screen.pixelWidth) ||
+            t.centre.y > static_cast<float>(screen.pixelHeight))
+            return true;
+        Graphic* g = Raycast(t.centre);
+        return !g || g->gameObject().GetComponentInParent<Button>() != t.button;
+    });
+    return found;
+}
+
+void UiSystem::BuildFocusRing(UiDrawList& list, const Affine2& toWindow, const Rect& rect)
+{
+    // A white band with a dark edge either side: it reads on light and dark buttons, in any colours.
+    UiMeshBuilder builder(list);
+    builder.transform = toWindow;
+    const float unit = 1.0f / std::max(std::sqrt(std::fabs(toWindow.determinant())), 1e-6f); // canvas units a pixel
+    const Image* image = nullptr;
+    if (const Button* b = focusState->focused())
+        image = dynamic_cast<const Image*>(b->targetGraphic.get());
+    float radius = 0.0f;
+    if (image && image->shape == ImageShape::Circle)
+        radius = std::min(rect.width, rect.height) * 0.5f;
+    else if (image && image->shape == ImageShape::RoundedRectangle)
+        radius = std::min(image->cornerRadius, std::min(rect.width, rect.height) * 0.5f);
+    auto band = [&](float from, float to, const Color& color) {
+        // Two rounded outlines `from` and `to` pixels outside the rectangle, joined quad by quad.
+        auto outline = [&](float grow) {
+            const float g = grow * unit;
+            const Rect r(rect.x - g, rect.y - g, rect.width + 2 * g, rect.height + 2 * g);
+            const float rad = std::min(radius + g, std::min(r.width, r.height) * 0.5f);
+            std::vector<Vector2> points;
+            const Vector2 corners[4] = {{r.xMax() - rad, r.yMax() - rad}, {r.x + rad, r.yMax() - rad},
+                                        {r.x + rad, r.y + rad}, {r.xMax() - rad, r.y + rad}};
+            constexpr int kSteps = 8;
+            for (int c = 0; c < 4; ++c)
+                for (int i = 0; i <= kSteps; ++i) {
+                    const float a = (static_cast<float>(c) + static_cast<float>(i) / kSteps) * 1.5707963f;
+                    points.push_back(corners[c] + Vector2{std::cos(a), std::sin(a)} * rad);
+                }
+            return points;
+        };
+        const auto inner = outline(from), outer = outline(to);
+        for (size_t i = 0; i < inner.size(); ++i) {
+            const size_t j = (i + 1) % inner.size();
+            builder.AddConvex({inner[i], inner[j], outer[j], outer[i]}, color);
+        }
+    };
+    const Color dark(0.04f, 0.06f, 0.1f, 0.9f);
+    band(4.0f, 6.0f, dark);
+    band(6.0f, 12.0f, Color::white());
+    band(12.0f, 14.0f, dark);
+}
+
 Button* UiSystem::ButtonAt(Vector2 position)
 {
     Graphic* g = Raycast(position);
@@ -365,6 +460,8 @@ void UiSystem::PointerUp(Vector2 position)
 void UiSystem::BeginFrame()
 {
     for (const PointerEvent& e : engine.input().frameEvents()) {
+        if (e.source == PointerEvent::Source::Virtual)
+            continue; // the keys' finger rides; it never presses the interface
         switch (e.type) {
         case PointerEvent::Type::Down:
             if (!pointerDown) {
@@ -386,6 +483,7 @@ void UiSystem::BeginFrame()
             break;
         }
     }
+    focusState->Update();
 }
 
 } // namespace engine

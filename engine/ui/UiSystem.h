@@ -3,6 +3,7 @@
 #include "engine/core/Ref.h"
 #include "engine/math/Vector.h"
 #include "engine/ui/UiDrawList.h"
+#include "engine/ui/UiFocus.h"
 #include "engine/ui/UiMeshBuilder.h"
 #include "engine/ui/UiRect.h"
 
@@ -71,6 +72,13 @@ public:
 
     FontLibrary& fonts();
 
+    // The keys' and pads' focus over the buttons.
+    UiFocus& focus() { return *focusState; }
+    // Every button the keys can reach now: active, enabled, navigable, on a screen canvas, and the
+    // topmost thing at its centre (a panel over it hides it). Non-interactable ones count (a locked play
+    // button keeps the focus while the planets page); pressing them does nothing.
+    std::vector<UiFocus::Target> NavigableButtons();
+
     // Screen canvases in draw order.
     std::vector<Canvas*> ScreenCanvases();
     std::vector<Canvas*> WorldCanvases();
@@ -87,10 +95,13 @@ private:
     void PointerUp(Vector2 position);
     Button* ButtonAt(Vector2 position);
     void DragSlider(Vector2 position);
+    // The focus ring around the focused button, in window pixels, for that map of its rectangle.
+    void BuildFocusRing(UiDrawList& list, const struct Affine2& toWindow, const Rect& rect);
 
     Engine& engine;
     std::vector<Ref<Canvas>> canvases;
     std::unique_ptr<FontLibrary> fontLibrary;
+    std::unique_ptr<UiFocus> focusState;
     std::vector<UiDrawList> lists; // reused from frame to frame
     size_t listCount = 0;
     Ref<Button> pressed;

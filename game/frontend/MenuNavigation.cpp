@@ -4,6 +4,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/UiSystem.h"
+#include "game/frontend/ButtonUnlocker.h"
 #include "game/frontend/DailyRewardsManager.h"
 #include "game/frontend/LevelSelector.h"
 #include "game/frontend/Main_Menu_Ui_Manager.h"
@@ -57,6 +59,13 @@ void MenuNavigation::OpenChests()
         return;
     chests->OpenPallet();
     chestsShown = true;
+    // Enter claims the chest whose turn it is.
+    const int current = chests->unlockCount;
+    if (current >= 0 && current < static_cast<int>(chests->unlockers.size()))
+        if (ButtonUnlocker* chest = chests->unlockers[static_cast<size_t>(current)].get())
+            if (chest->button)
+                if (auto* button = chest->button->GetComponent<engine::Button>())
+                    engine::UiSystem::Of(gameObject().engine()).focus().Focus(button);
 }
 
 void MenuNavigation::CloseChests()
@@ -81,63 +90,21 @@ void MenuNavigation::PageCharacter(int step)
         changer->OnButtonPressed();
 }
 
-void MenuNavigation::ActOnCharacter()
-{
-    if (menu->selectButton && menu->selectButton->activeSelf())
-        menu->UpdateSelectedCharater();
-    else
-        menu->RandomUnlockCharater();
-}
-
-void MenuNavigation::PressPlay()
-{
-    if (menu && menu->playButton && menu->playButton->interactable && menu->playButton->gameObject().activeInHierarchy())
-        menu->playButton->Click();
-}
-
 void MenuNavigation::Update()
 {
     if (selector && selector->busy())
         return; // the screen is fading to the race
     engine::InputSystem& in = gameObject().engine().input();
-    const bool left = in.GetKeyDown("Left"), right = in.GetKeyDown("Right");
-    const bool enter = in.GetKeyDown("Return") || in.GetKeyDown("Keypad Enter") || in.GetKeyDown("Space");
-    const bool escape = in.GetKeyDown("Escape");
-    if (!left && !right && !enter && !escape)
+    if (!in.GetKeyDown("Escape") && !in.GetKeyDown("Pad East"))
         return;
-    if (quitAsked()) {
-        if (enter)
-            Quit();
-        else if (escape)
-            CancelQuit();
-        return;
-    }
-    if (chestsShown) {
-        if (enter && chests && chests->CurrentChestReady())
-            chests->GiveReward(chests->unlockCount);
-        else if (escape)
-            CloseChests();
-        return;
-    }
-    if (rosterOpen() && menu) {
-        if (left || right)
-            PageCharacter(left ? -1 : 1);
-        else if (enter)
-            ActOnCharacter();
-        else if (escape)
-            CloseRoster();
-        return;
-    }
-    if (menu && menu->isSettingExpanded && escape) {
+    if (quitAsked())
+        CancelQuit();
+    else if (chestsShown)
+        CloseChests();
+    else if (rosterOpen())
+        CloseRoster();
+    else if (menu && menu->isSettingExpanded)
         menu->SettingButtonPressed();
-        return;
-    }
-    if (left && selector)
-        selector->ShowPreviousLevel();
-    else if (right && selector)
-        selector->ShowNextLevel();
-    else if (enter)
-        PressPlay();
-    else if (escape)
+    else
         AskQuit();
 }

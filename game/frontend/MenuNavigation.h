@@ -12,8 +12,9 @@ class DailyRewardsManager;
 class LevelSelector;
 class Main_Menu_Ui_Manager;
 
-// Which of the menu's panels is open, and the keyboard: arrows page, Enter acts, Escape closes the open
-// panel or, with none open, asks before quitting.
+// Which of the menu's panels is open, and the way back: Escape (or the pad's east button) closes the open
+// panel or, with none open, asks before quitting. The arrows and Enter choose and press buttons through
+// the interface's focus; the play and select buttons page the planets and the riders with Left and Right.
 class MenuNavigation final : public engine::Behaviour {
 public:
     engine::Ref<Main_Menu_Ui_Manager> menu;
@@ -37,9 +38,9 @@ public:
     bool chestsOpen() const { return chestsShown; }
     bool quitAsked() const;
 
-private:
+    // The next or previous rider in the roster, turning its page when it lies on the other.
     void PageCharacter(int step);
-    void ActOnCharacter();
-    void PressPlay();
+
+private:
     bool chestsShown = false;
 };

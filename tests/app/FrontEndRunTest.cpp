@@ -46,6 +46,24 @@ TEST_F(FrontEndRun, AHeadlessRunOnAFreshStoreGoesFromTheBootSceneIntoTheRaceOfPl
     EXPECT_NE(run.out.find("boot_to_menu wall="), std::string::npos);
 }
 
+// No finger at all: the keys answer the notification question, page the planets and press play.
+TEST_F(FrontEndRun, AHeadlessRunPlayedByKeysAloneGoesFromTheBootSceneIntoTheRace)
+{
+    const fs::path keys = runner.Dir() / "keys.txt";
+    ProgramRunner::WriteFile(keys, "# the question, then the planets back and forth, then play\n"
+                                   "4.0 key down Return\n4.05 key up Return\n"
+                                   "5.0 key down Right\n5.05 key up Right\n"
+                                   "5.5 key down Left\n5.55 key up Left\n"
+                                   "6.0 key down Return\n6.05 key up Return\n");
+    const ProgramRun run = runner.Run(Common() + " --headless --frames 900 --input " + keys.string());
+    ASSERT_EQ(run.code, 0) << run.out << run.err;
+    const auto at = [&](const std::string& text) { return run.log.find(text); };
+    ASSERT_NE(at("Push: notifications"), std::string::npos) << run.log.substr(0, 3000);
+    ASSERT_NE(at("Scene loaded: GreenPlanet (2)"), std::string::npos) << run.log.substr(0, 3000);
+    EXPECT_LT(at("Push: notifications"), at("Scene loaded: GreenPlanet (2)"));
+    EXPECT_NE(at("Loading Done"), std::string::npos);
+}
+
 struct Png {
     int width = 0, height = 0;
     std::vector<unsigned char> rgb;
@@ -124,6 +142,35 @@ TEST_F(FrontEndRun, AWindowFromTheBootScenePlaysWhenPlayIsClicked)
     // The race's sky across the top: bright blue.
     const auto sky = png.At(270, 120);
     EXPECT_GT(sky[2], sky[0]) << sky[0] << " " << sky[1] << " " << sky[2];
+}
+
+// Real key presses on a window, as the desktop delivers them: Enter answers the question and plays.
+TEST_F(FrontEndRun, AWindowPlayedWithTheEnterKeyAloneReachesTheRace)
+{
+    if (std::system("command -v xdotool >/dev/null 2>&1 && command -v Xvfb >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xdotool or Xvfb missing (scripts/setup installs them)";
+    testing_display::XvfbServer x;
+    std::string error;
+    ASSERT_TRUE(x.Start(error)) << error;
+    const pid_t child = runner.Start(Common() + " --window 540x960 --frames 20000",
+                                     {{"DISPLAY", x.Display()}, {"SDL_VIDEODRIVER", "x11"}});
+    const std::string enter = "DISPLAY=" + x.Display() +
+                              " xdotool search --sync --onlyvisible --name Downhill windowfocus --sync %1 key --window %1 "
+                              "Return >/dev/null 2>&1";
+    bool loaded = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!loaded && std::chrono::steady_clock::now() < deadline) {
+        const std::string log = ProgramRunner::ReadFile(runner.LogPath());
+        loaded = log.find("Loading Done") != std::string::npos;
+        if (!loaded && log.find("Scene loaded: MainMenu (1)") != std::string::npos)
+            std::system(enter.c_str());
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    ::kill(child, SIGTERM);
+    const ProgramRun run = runner.Finish(child);
+    ASSERT_EQ(run.code, 0) << run.out << run.err;
+    EXPECT_NE(run.log.find("Scene loaded: GreenPlanet (2)"), std::string::npos) << run.log;
+    EXPECT_NE(run.log.find("Loading Done"), std::string::npos);
 }
 
 // A start from a desktop shortcut: no driver chosen, no sound card perhaps, Mesa and SDL left to find

@@ -63,6 +63,51 @@ TEST(ScriptedInputParse, ReadsEventsCommentsAndBlankLines)
     EXPECT_FALSE(script->finished());
 }
 
+TEST(ScriptedInputParse, KeysAndAxesTakeTheRestOfTheLineAsTheirName)
+{
+    const char* text = "0.5 key down Return\n"
+                       "0.6 key up   Keypad Enter   # the name ends before the comment and its spaces\n"
+                       "1 axis -0.75 Pad LeftX\n"
+                       "1 down 3 4\n";
+    std::string error;
+    auto script = ScriptedInput::Parse(text, error);
+    ASSERT_TRUE(script) << error;
+    const auto& e = script->entries();
+    ASSERT_EQ(e.size(), 4u);
+    EXPECT_EQ(e[0].kind, ScriptedInput::Kind::Key);
+    EXPECT_EQ(e[0].name, "Return");
+    EXPECT_TRUE(e[0].down);
+    EXPECT_EQ(e[1].name, "Keypad Enter");
+    EXPECT_FALSE(e[1].down);
+    EXPECT_EQ(e[2].kind, ScriptedInput::Kind::Axis);
+    EXPECT_EQ(e[2].name, "Pad LeftX");
+    EXPECT_FLOAT_EQ(e[2].value, -0.75f);
+    EXPECT_EQ(e[3].kind, ScriptedInput::Kind::Pointer);
+}
+
+TEST(ScriptedInputFeed, KeysAndAxesReachTheInputSystemAndThePadCountsAsUsed)
+{
+    std::string error;
+    auto script = ScriptedInput::Parse("0 key down Right\n0.1 key up Right\n0.2 axis 0.9 Pad LeftX\n"
+                                       "0.3 key down Pad South\n",
+                                       error);
+    ASSERT_TRUE(script) << error;
+    InputSystem input;
+    script->Feed(input, 0.0);
+    input.ProcessFrame(0.0);
+    EXPECT_TRUE(input.GetKeyDown("Right"));
+    EXPECT_EQ(input.lastDevice(), engine::InputDevice::Keyboard);
+    script->Feed(input, 0.2);
+    input.ProcessFrame(0.2);
+    EXPECT_TRUE(input.GetKeyUp("Right"));
+    EXPECT_FLOAT_EQ(input.GetAxis("Pad LeftX"), 0.9f);
+    EXPECT_EQ(input.lastDevice(), engine::InputDevice::Gamepad);
+    script->Feed(input, 0.3);
+    input.ProcessFrame(0.3);
+    EXPECT_TRUE(input.GetKey("Pad South"));
+    EXPECT_TRUE(script->finished());
+}
+
 TEST(ScriptedInputParse, EmptyScriptIsFinished)
 {
     std::string error;
@@ -101,8 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"BadX", "0 down 1x 2\n", "taps.txt:1: bad x '1x'"},
         BadScript{"BadY", "# header\n0 down 1 nan\n", "taps.txt:2: bad y 'nan'"},
         BadScript{"UnknownVerb", "0 down 1 2\n\n0.5 tap 1 2\n",
-                  "taps.txt:3: unknown verb 'tap' (expected down, move or up)"},
-        BadScript{"VerbIsCaseSensitive", "0 Down 1 2\n", "taps.txt:1: unknown verb 'Down' (expected down, move or up)"},
+                  "taps.txt:3: unknown verb 'tap' (expected down, move, up, key or axis)"},
+        BadScript{"VerbIsCaseSensitive", "0 Down 1 2\n", "taps.txt:1: unknown verb 'Down' (expected down, move, up, key or axis)"},
         BadScript{"TimeGoesBack", "# c\n1 down 1 2\n\n0.5 up 1 2\n",
                   "taps.txt:4: time '0.5' goes back before 1 (line 2)"},
         BadScript{"NegativeTime", "-1 down 1 2\n", "taps.txt:1: time '-1' is negative"},
@@ -112,8 +157,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"TrailingText", "1 down 1 2 3\n", "taps.txt:1: unexpected '3' after the event"},
         // Words quoted back are escaped and cut: a script cannot steer the terminal it is reported on.
         BadScript{"EscapeInAWord", "0 down \x1b[2J\x1b[31m 2\n", "taps.txt:1: bad x '\\x1b[2J\\x1b[31m'"},
-        BadScript{"BellInTheVerb", "0 \x07ring 1 2\n", "taps.txt:1: unknown verb '\\x07ring' (expected down, move or up)"},
+        BadScript{"BellInTheVerb", "0 \x07ring 1 2\n", "taps.txt:1: unknown verb '\\x07ring' (expected down, move, up, key or axis)"},
         BadScript{"C1ControlAndBrokenText", "0 down 1 \xc2\x9b\xff\n", "taps.txt:1: bad y '\\u009b\\xff'"},
+        BadScript{"KeyWithoutAName", "0 key down\n", "taps.txt:1: expected <time> key <down|up> <name>, got 3 fields"},
+        BadScript{"KeyNeitherDownNorUp", "0 key press Return\n",
+                  "taps.txt:1: unknown key change 'press' (expected down or up)"},
+        BadScript{"AxisWithoutAValue", "0 axis Pad LeftX\n", "taps.txt:1: bad axis value 'Pad'"},
+        BadScript{"AxisTimeGoesBack", "1 axis 1 Pad LeftX\n0 key up Left\n",
+                  "taps.txt:2: time '0' goes back before 1 (line 1)"},
         BadScript{"LongWord", "0 down 1 2 0123456789012345678901234567890123456789tail\n",
                   "taps.txt:1: unexpected '0123456789012345678901234567890123456789...' after the event"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -138,7 +189,7 @@ TEST(ScriptedInputLoad, ErrorsNameTheFileAndLine)
     TempFile file("0 down 1 2\n0.1 drag 3 4\n");
     std::string error;
     EXPECT_FALSE(ScriptedInput::Load(file.path, error));
-    EXPECT_EQ(error, file.path + ":2: unknown verb 'drag' (expected down, move or up)");
+    EXPECT_EQ(error, file.path + ":2: unknown verb 'drag' (expected down, move, up, key or axis)");
 }
 
 TEST(ScriptedInputLoad, ReadsAGoodFile)
