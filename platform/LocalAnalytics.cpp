@@ -2,8 +2,10 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/OutsideText.h"
+#include "engine/core/PageConsole.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Worker.h"
+#include "engine/prefs/StoreSync.h"
 
 #include <fmt/chrono.h>
 #include <fmt/format.h>
@@ -104,11 +106,14 @@ void LocalAnalytics::Write(const std::string& jsonLine)
     if (recent.size() >= 1000)
         recent.erase(recent.begin());
     recent.push_back(jsonLine);
+    // In a browser the line shows in its console too, and the file is copied to the page's storage.
+    engine::PageConsole::Line("Analytics: " + engine::OutsideText::OneLine(jsonLine));
     if (out.is_open()) {
         out << jsonLine << '\n';
         out.flush();
         fileBytes += jsonLine.size() + 1;
         RotateIfLarge();
+        engine::StoreSync::Committed();
     }
 }
 

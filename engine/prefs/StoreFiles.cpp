@@ -34,10 +34,20 @@ bool MoveNoReplace(const std::string& from, const std::string& to)
         return false;
 #endif
     // File systems without RENAME_NOREPLACE: a hard link fails on an existing name as well.
-    if (::link(from.c_str(), to.c_str()) != 0)
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return true;
+    }
+    if (errno != EMLINK && errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP)
         return false;
-    ::unlink(from.c_str());
-    return true;
+    // Nor hard links (the browser's file system, FAT): a look first, then a plain rename. Only this
+    // program writes in the store's folder, so nothing can take the name in between.
+    struct stat taken;
+    if (::lstat(to.c_str(), &taken) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
 std::string Timestamp()

@@ -38,8 +38,9 @@ before(async () => {
   browser = await puppeteer.launch({
     executablePath: chromium,
     headless: true,
+    // Sound waits for a gesture, as in a browser of one's own (headless would let it start at once).
     args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--mute-audio',
-           '--autoplay-policy=no-user-gesture-required'],
+           '--autoplay-policy=user-gesture-required'],
   });
 });
 
@@ -55,9 +56,10 @@ async function open(t, {width = 540, height = 960, scale = 1, query = '', contex
   const ownContext = !context;
   context = context || await browser.createBrowserContext();
   const page = await context.newPage();
-  const problems = [];
+  const problems = [], lines = [];
   page.on('console', m => {
     const text = m.text();
+    lines.push(text);
     if (m.type() === 'error' || /WebGL|GL_INVALID|GL ERROR/i.test(text))
       problems.push(`console ${m.type()}: ${text}`);
   });
@@ -75,7 +77,7 @@ async function open(t, {width = 540, height = 960, scale = 1, query = '', contex
   await page.setViewport({width, height, deviceScaleFactor: scale, hasTouch: true, isMobile: true});
   const cdp = await page.createCDPSession();
   const game = {
-    page, cdp, context, problems,
+    page, cdp, context, problems, lines,
     state: () => page.evaluate(() => Module.gameState()),
     async waitFor(predicate, what, arg) {
       try {
@@ -105,17 +107,31 @@ async function open(t, {width = 540, height = 960, scale = 1, query = '', contex
         touchPoints: points.map(p => ({x: p.x / ratio, y: p.y / ratio, id: p.id || 0, radiusX: 1, radiusY: 1})),
       });
     },
-    async tap(x, y) {
+    // settle: wait for the game to take the tap in (not when it sends the page to the background).
+    async tap(x, y, settle = true) {
       await this.touch('touchStart', [{x, y}]);
       await this.frames(2);
       await this.touch('touchEnd', []);
-      await this.frames(2);
+      if (settle)
+        await this.frames(2);
     },
-    async tapButton(name) {
+    // Taps a button once it is up and its middle stays where it is (a panel may still be sliding in; a
+    // pulsing button grows and shrinks about its middle).
+    async tapButton(name, settle = true) {
       await this.waitFor(n => Module.gameState().buttons.some(b => b.name === n && b.interactable),
                          `the ${name} button`, name);
-      const b = await this.button(name);
-      await this.tap(b.x + b.width / 2, b.y + b.height / 2);
+      const same = (a, b) => a && b && Math.abs(a.x + a.width / 2 - b.x - b.width / 2) < 0.5 &&
+                             Math.abs(a.y + a.height / 2 - b.y - b.height / 2) < 0.5;
+      let b = await this.button(name);
+      for (const deadline = Date.now() + LONG; Date.now() < deadline;) {
+        await this.frames(3);
+        const now = await this.button(name);
+        if (same(b, now))
+          break;
+        b = now;
+      }
+      assert.ok(b, `the ${name} button went away`);
+      await this.tap(b.x + b.width / 2, b.y + b.height / 2, settle);
     },
     // Waits until the game has drawn n more frames.
     async frames(n) {
@@ -300,10 +316,18 @@ describe('the game in a browser', () => {
     await game.waitFor(() => Module.gameState().coins === 10, 'the ten coins');
     await game.waitFor(() => Module.storeSynced > 0 && !Module.storeSyncing(), 'the store to reach storage');
     await game.check();
+    // The analytics events went to the console and to analytics.jsonl beside the store.
+    const events = game.lines.filter(l => l.startsWith('Analytics: {'));
+    assert.ok(events.length > 0, 'no analytics line reached the console');
+    const analytics = () => Module.FS.readFile('/store/downhill/analytics.jsonl', {encoding: 'utf8'}).trim().split('\n');
+    const written = await game.page.evaluate(analytics);
+    assert.equal(written.length, events.length);
 
     await game.page.reload();
     await game.waitFor(() => window.Module && Module.calledRun && Module.gameState().scene === 1, 'the menu again');
     assert.equal((await game.state()).coins, 10, 'the coins were lost on reload');
+    const kept = await game.page.evaluate(analytics);
+    assert.deepEqual(kept.slice(0, written.length), written, 'the analytics lines were not kept in storage');
     await game.check();
     await game.page.close();
 
@@ -341,6 +365,87 @@ describe('the game in a browser', () => {
                        'the game to follow the turned screen');
     state = await game.state();
     assertLaidOut(state, 'turned menu');
+    await game.check();
+  });
+
+  test('a damaged store is moved aside and a fresh one started, once', async t => {
+    const context = await browser.createBrowserContext();
+    t.after(() => context.close().catch(() => {}));
+    const game = await open(t, {context});
+    await toMenu(game);
+    await answerNotifications(game);
+    await game.waitFor(() => Module.storeSynced > 0 && !Module.storeSyncing(), 'the store to reach storage');
+    // Every page past the file's header overwritten, and copied to storage as the game would.
+    const damaged = await game.page.evaluate(() => {
+      const path = '/store/downhill/prefs.sqlite';
+      const bytes = Module.FS.readFile(path);
+      for (let i = 100; i < bytes.length; ++i)
+        bytes[i] = 0x5a;
+      Module.FS.writeFile(path, bytes);
+      Module.syncStore();
+      return Array.from(bytes.slice(0, 200));
+    });
+    await game.waitFor(() => !Module.storeSyncing(), 'the damaged file to reach storage');
+    await game.page.close();
+
+    const again = await open(t, {context});
+    await toMenu(again);
+    assert.equal((await again.state()).coins, 0);
+    const said = again.lines.filter(l => /Preferences: .*prefs\.sqlite/.test(l));
+    assert.equal(said.length, 1, `the store's trouble was told ${said.length} times: ${JSON.stringify(said)}`);
+    assert.match(said[0], /moved it aside as .*prefs\.sqlite\.corrupt-.* and started a fresh store/);
+    // The damaged file is kept as it was, under its new name.
+    const aside = await again.page.evaluate(() => {
+      const name = Module.FS.readdir('/store/downhill').find(n => /^prefs\.sqlite\.corrupt-[^-]*(-\d+)?$/.test(n) ||
+                                                                     /^prefs\.sqlite\.corrupt-/.test(n) && !/-(wal|journal)$/.test(n));
+      return name ? Array.from(Module.FS.readFile('/store/downhill/' + name).slice(0, 200)) : null;
+    });
+    assert.deepEqual(aside, damaged, 'the damaged file was not kept aside as it was');
+    // Nothing is reported once the game runs on: a tap still works and saves.
+    await again.tapButton('SettingsButton');
+    await again.frames(5);
+    assert.equal(again.lines.filter(l => /Preferences: /.test(l)).length, 1);
+    await again.check();
+  });
+
+  test('links open in a new tab, http(s) addresses only', async t => {
+    const game = await open(t, {query: `?links.termsAndConditions=${encodeURIComponent(base + 'terms')}` +
+                                       `&links.privacyPolicy=${encodeURIComponent('file:///etc/hostname')}`});
+    await toMenu(game);
+    await answerNotifications(game);
+    const opened = [];
+    const watch = target => opened.push(target.url());
+    browser.on('targetcreated', watch);
+    t.after(() => browser.off('targetcreated', watch));
+    await game.tapButton('SettingsButton');
+    await game.tapButton('Privacy');
+    const log = () => Module.FS.readFile('/store/downhill/downhill.log', {encoding: 'utf8'});
+    await game.waitFor(() => /Web link refused: "file:\/\/\/etc\/hostname"/.test(
+      Module.FS.readFile('/store/downhill/downhill.log', {encoding: 'utf8'})), 'the refused link in the log');
+    assert.deepEqual(opened, [], 'a file: address was opened');
+    // The new tab sends the game's page to the background, where it draws no frames.
+    await game.tapButton('Terms', false);
+    for (const deadline = Date.now() + LONG; !opened.includes(base + 'terms') && Date.now() < deadline;)
+      await new Promise(resolve => setTimeout(resolve, 50));
+    assert.deepEqual(opened, [base + 'terms'], 'the terms page did not open in a tab of its own');
+    // Back on the game's tab it goes on where it was.
+    await game.page.bringToFront();
+    await game.frames(5);
+    assert.match(await game.page.evaluate(log), /Web link: http:\/\/127\.0\.0\.1:\d+\/terms/);
+    await game.check();
+  });
+
+  test('sound starts with the first tap', async t => {
+    const game = await open(t);
+    await toMenu(game);
+    await game.waitFor(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audio &&
+                             Module.SDL2.audio.scriptProcessorNode, 'the game\'s sound output');
+    // Headless chromium lets sound start without a gesture; a phone's browser holds it until one, as
+    // this suspended context stands for.
+    await game.page.evaluate(() => Module.SDL2.audioContext.suspend());
+    await game.waitFor(() => Module.SDL2.audioContext.state === 'suspended', 'the sound to be held');
+    await answerNotifications(game);
+    await game.waitFor(() => Module.SDL2.audioContext.state === 'running', 'the sound to start after the tap');
     await game.check();
   });
 
