@@ -12,6 +12,8 @@ endif()
 # the experimental header, which clang 14 warns about.
 set(WEB_FLAGS -fexceptions -Wno-deprecated-experimental-coroutine)
 add_compile_options(${WEB_FLAGS})
+# What the toolchain's C++ library lacks of C++20, for every C++ source.
+add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${CMAKE_SOURCE_DIR}/cmake/web/LibcxxCompat.h>")
 add_link_options(-fexceptions)
 
 function(web_import name)

@@ -2,11 +2,11 @@
 
 #include <string_view>
 
-#include "engine/core/BitCast.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 
 namespace engine {
@@ -145,7 +145,7 @@ bool StandsAt(const Transform* t, const Transform& root, const std::vector<std::
     return t == &root;
 }
 
-bool SameBits(float a, float b) { return BitCast<std::uint32_t>(a) == BitCast<std::uint32_t>(b); }
+bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
 
 bool SameBits(const Quaternion& a, const Quaternion& b)
 {

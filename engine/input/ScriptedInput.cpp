@@ -9,7 +9,6 @@
 #include "engine/core/OutsideText.h"
 #include "engine/core/TextFile.h"
 #include "engine/input/InputSystem.h"
-#include "engine/core/NumberChars.h"
 
 namespace engine {
 
@@ -44,7 +43,8 @@ template <class T>
 bool ParseNumber(std::string_view word, T& out)
 {
     T value{};
-    if (!NumberChars::Parse(word, value) || !std::isfinite(value))
+    auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (ec != std::errc() || end != word.data() + word.size() || !std::isfinite(value))
         return false;
     out = value;
     return true;

@@ -1,8 +1,8 @@
 #pragma once
-#include "engine/core/BitCast.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector.h"
 
+#include <bit>
 #include <cstdint>
 
 namespace engine {
@@ -45,7 +45,7 @@ public:
     }
 
 private:
-    static bool Same(float a, float b) { return BitCast<std::uint32_t>(a) == BitCast<std::uint32_t>(b); }
+    static bool Same(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
     static bool Same(const Vector3& a, const Vector3& b) { return Same(a.x, b.x) && Same(a.y, b.y) && Same(a.z, b.z); }
     static bool Same(const Quaternion& a, const Quaternion& b)
     {

@@ -1,8 +1,6 @@
 #include "engine/prefs/PrefsStore.h"
 
-#include "engine/core/BitCast.h"
 #include "engine/core/Debug.h"
-#include "engine/core/NumberChars.h"
 #include "engine/core/OutsideText.h"
 #include "engine/prefs/RowSum.h"
 #include "engine/prefs/StoreFiles.h"
@@ -11,6 +9,8 @@
 
 #include <sqlite3.h>
 
+#include <bit>
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
@@ -44,9 +44,14 @@ std::string ColumnString(sqlite3_stmt* stmt, int column)
     return text ? std::string(text, static_cast<std::size_t>(size)) : std::string();
 }
 
-float FloatFromBits(std::int64_t bits) { return BitCast<float>(static_cast<std::uint32_t>(bits)); }
+float FloatFromBits(std::int64_t bits) { return std::bit_cast<float>(static_cast<std::uint32_t>(bits)); }
 
-std::string FloatText(float value) { return NumberChars::Shortest(value); }
+std::string FloatText(float value)
+{
+    char buffer[32];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
 
 std::string ShownKey(const std::string& key) { return OutsideText::Printable(key, kShownKeyBytes); }
 
@@ -479,7 +484,7 @@ void PrefsStore::SetInt(const std::string& key, int value) { Write(key, Change {
 
 void PrefsStore::SetFloat(const std::string& key, float value)
 {
-    Write(key, Change {false, PrefKind::Float, BitCast<std::uint32_t>(value), {}});
+    Write(key, Change {false, PrefKind::Float, std::bit_cast<std::uint32_t>(value), {}});
 }
 
 void PrefsStore::SetString(const std::string& key, const std::string& value)

@@ -1,9 +1,8 @@
 #include "engine/prefs/RowSum.h"
 
-#include "engine/core/BitCast.h"
-
 #include <sqlite3.h>
 
+#include <bit>
 
 namespace engine {
 
@@ -30,7 +29,7 @@ void RowSum::Field(sqlite3_value* value)
     Number(static_cast<std::uint64_t>(type));
     switch (type) {
     case SQLITE_INTEGER: Number(static_cast<std::uint64_t>(sqlite3_value_int64(value))); break;
-    case SQLITE_FLOAT: Number(BitCast<std::uint64_t>(sqlite3_value_double(value))); break;
+    case SQLITE_FLOAT: Number(std::bit_cast<std::uint64_t>(sqlite3_value_double(value))); break;
     case SQLITE_TEXT:
     case SQLITE_BLOB: {
         const void* data = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(value))
@@ -45,7 +44,7 @@ void RowSum::Field(sqlite3_value* value)
     }
 }
 
-std::int64_t RowSum::result() const { return BitCast<std::int64_t>(hash); }
+std::int64_t RowSum::result() const { return std::bit_cast<std::int64_t>(hash); }
 
 namespace {
 
