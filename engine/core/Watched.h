@@ -15,7 +15,7 @@ class Watched {
 public:
     constexpr Watched() = default;
     constexpr Watched(const T& v) : value(v) {}
-    Watched(const Watched&) = delete;
+    Watched(const Watched&) = default; // a new field: nothing that was looked at has changed
     Watched& operator=(const Watched& other) { return *this = other.value; }
     Watched& operator=(const T& v)
     {
