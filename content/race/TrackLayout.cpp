@@ -129,9 +129,10 @@ private:
         return time > kBoostTime ? kRaceSpeed : std::min(kBoostedSpeed, kRaceSpeed + kGain * time);
     }
 
-    void Cleared(const Jump& j)
+    void Cleared(Jump& j)
     {
-        const Flight f = Fly(t, j, SpeedAt(j.lipZ), grade);
+        j.speed = SpeedAt(j.lipZ);
+        const Flight f = Fly(t, j, j.speed, grade);
         clearZ = std::max(clearZ, f.touchdownZ + kLandingRoom);
         if (f.time > kBoostAfter)
             boostFromZ = f.touchdownZ;
@@ -167,7 +168,7 @@ private:
 
     void Mark(Jump::Kind kind, float angle, float faceDrop, int stage)
     {
-        t.jumps.push_back({kind, stage, z, y, rampZ, angle, faceDrop});
+        t.jumps.push_back({kind, stage, z, y, rampZ, angle, faceDrop, kRaceSpeed});
     }
 
     void Lip(Jump::Kind kind, float angle, float faceDz, float faceDrop, int stage)

@@ -29,6 +29,7 @@ struct Jump {
     float rampZ = 0;      // where its ramp begins; the lip itself for a ledge
     float lipAngle = 0;   // degrees above the horizontal, 0 for a drop
     float faceDrop = 0;   // height of the step below the lip; 0 for a hump or a table top
+    float speed = 150;    // the fastest a rider meets it at: faster for a while after a landing boost
 };
 
 // A flight off a lip: how long it lasts and where it comes down.

@@ -115,20 +115,31 @@ TerrainColors GreenTerrainColors()
 {
     return {Color::FromRGB(0x6DBE45), Color::FromRGB(0xD9A35A), Color::FromRGB(0x8A5A32),
             Color::FromRGB(0x86CF56), Color::FromRGB(0x9BD66A), Color::FromRGB(0x4E9A3A),
-            Color::FromRGB(0x3F8A3C), Color::FromRGB(0x2F6E3A)};
+            Color::FromRGB(0x3F8A3C), Color::FromRGB(0x2F6E3A), Color::FromRGB(0xB98F5C),
+            Color::FromRGB(0xFFFFFF)};
 }
 
 TerrainColors GreenStartEndColors()
 {
     return {Color::FromRGB(0xA6D85B), Color::FromRGB(0xE0B062), Color::FromRGB(0x8A5A32),
             Color::FromRGB(0xB4E06A), Color::FromRGB(0xE8E2C8), Color::FromRGB(0x5FA63E),
-            Color::FromRGB(0x3F8A3C), Color::FromRGB(0x2F6E3A)};
+            Color::FromRGB(0x3F8A3C), Color::FromRGB(0x2F6E3A), Color::FromRGB(0xCBA271),
+            Color::FromRGB(0xFFFFFF)};
 }
 
 const std::vector<float>& TerrainColumns()
 {
     static const std::vector<float> columns = {-487.5f, -455.0f, -420.0f, -315.0f, -210.0f, -105.0f, 0.0f,
                                                105.0f,  210.0f,  315.0f,  420.0f,  455.0f,  487.5f};
+    return columns;
+}
+
+const std::vector<float>& DrawnTerrainColumns()
+{
+    constexpr float a = kLaneHalfWidth, b = kLaneHalfWidth + kLaneEdge;
+    constexpr float c = kRacingLine;
+    static const std::vector<float> columns = {-487.5f, -455.0f, -420.0f, -b, -a, -c, 0.0f,
+                                               c,       a,       b,       420.0f, 455.0f, 487.5f};
     return columns;
 }
 
@@ -153,41 +164,53 @@ std::vector<float> TerrainRows(const TrackLayout& layout, float z0, float z1)
 TerrainMeshes BuildTerrainMeshes(const TrackLayout& layout, float z0, float z1, const TerrainColors& colors,
                                  const TerrainStyle& style)
 {
-    const auto& xs = TerrainColumns();
+    const auto& xs = DrawnTerrainColumns();
     std::vector<float> zs = TerrainRows(layout, z0, z1);
     Vector3 origin = PieceOrigin(layout, z0);
     HeightFn height = [&](float x, float z, int) { return layout.SurfaceHeight(x, z); };
-    // Corners inside the flat middle wander across the track a little, row by row: the surface stays
-    // exactly the physics surface, but the facets no longer line up into seams.
+    // Corners inside the lane and inside the land beside it wander across the track a little, row by
+    // row: the surface stays exactly the physics surface, but the facets no longer line up into seams.
+    // The lane's edges stay straight.
     WanderFn wander = [&](int column, int row) {
         float x = xs[static_cast<size_t>(column)];
-        if (std::abs(x) >= layout.bermStart - 1.0f)
+        float ax = std::abs(x);
+        if (ax >= layout.bermStart - 1.0f || std::abs(ax - kLaneHalfWidth) < 1.0f ||
+            std::abs(ax - kLaneHalfWidth - kLaneEdge) < 1.0f || std::abs(ax - kRacingLine) < 1.0f)
             return 0.0f;
-        float room = 0.32f * (xs[static_cast<size_t>(column) + 1] - x);
+        float room = 0.32f * std::min(std::abs(xs[static_cast<size_t>(column) + 1] - x),
+                                      std::abs(x - xs[static_cast<size_t>(column) - 1]));
         return room * (2.0f * Hash01(row * 31 + 7, column) - 1.0f);
     };
     ColorFn color = [&](int column, float zMid, int half) {
         float xMid = 0.5f * (xs[static_cast<size_t>(column)] + xs[static_cast<size_t>(column) + 1]);
+        float ax = std::abs(xMid);
         const ProfileSegment* s = layout.SegmentAt(zMid);
+        const auto kind = s ? s->kind : ProfileSegment::Kind::Run;
+        const bool lane = ax < kLaneHalfWidth, edge = !lane && ax < kLaneHalfWidth + kLaneEdge;
+        // The line the riders wear down the middle, a shade darker.
+        const Color track = ax < kRacingLine ? Shade(colors.track, 0.86f) : colors.track;
         Color base = colors.run;
-        switch (s ? s->kind : ProfileSegment::Kind::Run) {
-        case ProfileSegment::Kind::Run: base = colors.run; break;
-        case ProfileSegment::Kind::Ramp: base = colors.ramp; break;
+        switch (kind) {
+        case ProfileSegment::Kind::Run: base = lane ? track : colors.run; break;
+        case ProfileSegment::Kind::Ramp: base = lane ? colors.ramp : Color::Lerp(colors.run, colors.ramp, 0.45f); break;
         case ProfileSegment::Kind::Lip: base = colors.lip; break;
-        case ProfileSegment::Kind::Landing: base = colors.landing; break;
-        case ProfileSegment::Kind::Flat: base = colors.flat; break;
-        case ProfileSegment::Kind::Table: base = Color::Lerp(colors.ramp, colors.lip, 0.25f); break;
+        case ProfileSegment::Kind::Landing: base = lane ? Shade(track, 1.07f) : colors.landing; break;
+        case ProfileSegment::Kind::Flat: base = lane ? colors.flat : colors.run; break;
+        case ProfileSegment::Kind::Table:
+            base = lane ? Color::Lerp(colors.ramp, colors.lip, 0.25f) : Color::Lerp(colors.run, colors.ramp, 0.45f);
+            break;
         }
         // The last stretch of a ramp carries the bright edge, readable from far up the track.
-        if (s && s->kind == ProfileSegment::Kind::Ramp) {
+        if (lane && kind == ProfileSegment::Kind::Ramp) {
             const ProfileSegment* next = layout.SegmentAt(s->z1 + 0.01f);
             if (next && next != s && (next->kind == ProfileSegment::Kind::Lip || next->kind == ProfileSegment::Kind::Table))
                 base = Color::Lerp(base, style.lipEdge, 0.85f);
         }
-        bool plain = s && s->kind == ProfileSegment::Kind::Run;
-        if (std::abs(xMid) > layout.bermStart)
+        if (ax > layout.bermStart) {
             base = colors.berm;
-        else if (plain) {
+        } else if (edge) {
+            base = kind == ProfileSegment::Kind::Lip ? colors.lip : Color::Lerp(colors.edge, base, 0.15f);
+        } else if (lane && kind == ProfileSegment::Kind::Run) {
             int band = static_cast<int>(std::floor(zMid / 240.0f));
             switch (style.pattern) {
             case GroundPattern::Facets: break;
@@ -204,9 +227,10 @@ TerrainMeshes BuildTerrainMeshes(const TrackLayout& layout, float z0, float z1, 
                 break;
             }
         }
-        // Each face its own small shade, with no bias between the two halves of a quad.
+        // Each face its own small shade, with no bias between the two halves of a quad; the lane's vary
+        // more, so that it is seen to rush past.
         float n = Hash01(static_cast<int>(std::floor(zMid)) * 2 + half, column);
-        return Shade(base, 0.95f + 0.09f * n);
+        return lane ? Shade(base, 0.9f + 0.18f * n) : Shade(base, 0.95f + 0.09f * n);
     };
 
     TerrainMeshes out;
@@ -216,7 +240,7 @@ TerrainMeshes BuildTerrainMeshes(const TrackLayout& layout, float z0, float z1, 
     out.visual->RecalculateBounds();
     out.collision = std::make_shared<Mesh>();
     out.collision->name = "TerrainCollision";
-    AddSharedGrid(*out.collision, xs, zs, origin, height);
+    AddSharedGrid(*out.collision, TerrainColumns(), zs, origin, height);
     out.collision->RecalculateBounds();
     return out;
 }

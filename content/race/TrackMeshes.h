@@ -8,17 +8,25 @@
 
 namespace content {
 
-// The colours a stretch of ground is painted in, by what the ground is for.
+// The colours a stretch of ground is painted in, by what the ground is for. The riders' lane down the
+// middle is the track's own surface with a line along each edge; beside it lies the planet's land.
 struct TerrainColors {
-    engine::Color run;
+    engine::Color run;       // the land beside the lane, on plain ground
     engine::Color ramp;
     engine::Color lip;
-    engine::Color landing;
+    engine::Color landing;   // the land beside the lane below a take-off
     engine::Color flat;
     engine::Color berm;
     engine::Color flank;
     engine::Color flankHigh;
+    engine::Color track;     // the lane's surface
+    engine::Color edge;      // its edge lines
 };
+
+// The lane: the riders' surface spans |x| up to kLaneHalfWidth, its edge lines the next kLaneEdge.
+inline constexpr float kLaneHalfWidth = 190.0f;
+inline constexpr float kLaneEdge = 15.0f;
+inline constexpr float kRacingLine = 32.0f; // the worn strip down the lane's middle, either side
 
 // A pattern painted over the plain running ground.
 enum class GroundPattern { Facets, Ripples, Cracks, Stripes, Checker, Ice };
@@ -36,8 +44,10 @@ struct TerrainMeshes {
     engine::MeshPtr collision; // the same surface with shared corners
 };
 
-// The track's x positions of the ground's columns, berms included.
+// The track's x positions of the ground's columns, berms included: the physics surface's, and the drawn
+// ground's, which has the lane's edges as well.
 const std::vector<float>& TerrainColumns();
+const std::vector<float>& DrawnTerrainColumns();
 // Rows of the ground between z0 and z1: every bend of the profile plus fill-in rows on long runs.
 std::vector<float> TerrainRows(const TrackLayout& layout, float z0, float z1);
 

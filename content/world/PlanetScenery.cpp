@@ -22,7 +22,25 @@ using engine::Vector3;
 namespace {
 
 constexpr float kChunkLength = 500.0f;
-constexpr float kGroundDetailDistance = 1300.0f; // a tuft there is a pixel or two
+constexpr float kGroundDetailDistance = 1300.0f; // a tuft there is a pixel or two, a post a few
+constexpr float kBesideDistance = 1900.0f;       // the props beside the lane
+constexpr float kBuntingSpacing = 480.0f; // at least this far apart
+constexpr float kBuntingStep = 40.0f;     // the places tried
+
+// Plain running ground, clear of every flight and of the gates' banners and the stages' start lines.
+bool ClearOverhead(const TrackLayout& layout, const std::vector<std::pair<float, float>>& airborne, float z)
+{
+    const ProfileSegment* s = layout.SegmentAt(z);
+    if (!s || s->kind != ProfileSegment::Kind::Run || z < s->z0 + 40.0f || z > s->z1 - 40.0f)
+        return false;
+    for (size_t i = 0; i < layout.stageEndZ.size(); ++i)
+        if (std::abs(z - layout.stageEndZ[i]) < 300.0f || std::abs(z - layout.stageStartZ[i]) < 300.0f)
+            return false;
+    for (const auto& [from, to] : airborne)
+        if (z > from - 40.0f && z < to)
+            return false;
+    return true;
+}
 
 struct FlankShape {
     std::vector<float> columns; // |x| outward from the track's edge
@@ -111,11 +129,15 @@ void Put(Mesh& m, const MeshPtr& part, const Vector3& offset, const Vector3& eul
 
 // The planet's props, each standing on its origin, about rider-sized units.
 struct Protos {
-    std::vector<Mesh> tall;   // lining the track's edges and dotting the flanks
-    std::vector<Mesh> ground; // small things across the riding surface, ridden over
+    std::vector<Mesh> tall;    // beside the lane, along the berms and dotting the flanks
+    std::vector<Mesh> ground;  // small things across the lane, ridden over
+    std::vector<Mesh> verge;   // the land's own small things beside the lane
+    std::array<Mesh, 2> markers; // the posts along the lane's edges, the two kinds in turn
+    Mesh bunting;                // a line of pennants across the lane between two poles
     float tallSpacing = 120.0f;
     float groundSpacing = 22.0f;
     float groundScale = 2.6f;
+    float markerSpacing = 48.0f;
 };
 
 Mesh Pine(const Color& a, const Color& b, const Color& trunk, float height, const Color& tip)
@@ -166,9 +188,143 @@ Mesh Pebble(const Color& c, float size, float flat = 0.5f)
     return m;
 }
 
+// A post with a cap: the kind of marker most planets line their lanes with.
+Mesh Post(const Color& post, const Color& cap, float height, float width)
+{
+    Mesh m;
+    Put(m, MeshBuilder::Box({width, height, width}, post), {0, 0.5f * height, 0});
+    Put(m, MeshBuilder::Box({width * 1.3f, height * 0.22f, width * 1.3f}, cap), {0, height * 0.95f, 0});
+    return m;
+}
+
+// A pole banded in two colours.
+Mesh BandedPole(const Color& a, const Color& b, float height, int bands, float radius)
+{
+    Mesh m;
+    const float band = height / static_cast<float>(bands);
+    for (int i = 0; i < bands; ++i)
+        Put(m, MeshBuilder::Cylinder(radius, band, 4, i % 2 ? b : a), {0, band * (static_cast<float>(i) + 0.5f), 0});
+    return m;
+}
+
+// Pennants on a sagging line between two poles standing at ±halfSpan, over the riders' heads.
+Mesh Bunting(const PlanetLook& look, float halfSpan)
+{
+    constexpr float kTop = 38.0f, kSag = 9.0f, kPennant = 11.0f, kGap = 20.0f;
+    Mesh m;
+    for (float side : {-1.0f, 1.0f}) {
+        Put(m, MeshBuilder::Box({1.6f, kTop + 2.0f, 1.6f}, look.gatePosts), {side * halfSpan, 0.5f * (kTop + 2.0f), 0});
+        Put(m, MeshBuilder::Box({2.4f, 1.2f, 2.4f}, look.gateB), {side * halfSpan, kTop + 2.4f, 0});
+    }
+    auto lineY = [&](float x) { return kTop - kSag * (1.0f - (x / halfSpan) * (x / halfSpan)); };
+    int i = 0;
+    for (float x = -halfSpan + kGap; x < halfSpan - kGap * 0.5f; x += kGap, ++i) {
+        const Color& c = i % 2 ? look.gateB : look.gateA;
+        const Vector3 a(x - 0.5f * kPennant, lineY(x - 0.5f * kPennant), 0), b(x + 0.5f * kPennant, lineY(x + 0.5f * kPennant), 0);
+        const Vector3 tip(x, lineY(x) - kPennant * 0.9f, 0);
+        auto base = static_cast<std::uint32_t>(m.vertices.size());
+        // Both faces: seen from up the track and, once passed, in the mirror of a turn.
+        for (const Vector3* v : {&a, &tip, &b, &a, &b, &tip}) {
+            m.vertices.push_back(*v);
+            m.normals.push_back(m.vertices.size() - base <= 3 ? Vector3(0, 0, -1) : Vector3(0, 0, 1));
+            m.colors.push_back(c);
+        }
+        m.triangles.insert(m.triangles.end(), {base, base + 1, base + 2, base + 3, base + 4, base + 5});
+    }
+    // The line itself, thin.
+    for (float x = -halfSpan; x < halfSpan - 1.0f; x += kGap) {
+        const float x1 = std::min(halfSpan, x + kGap);
+        Put(m, MeshBuilder::Box({x1 - x, 0.4f, 0.4f}, Shade(look.gatePosts, 1.2f)), {0.5f * (x + x1), lineY(0.5f * (x + x1)), 0});
+    }
+    return m;
+}
+
+// The lane's edge markers of each planet, and the land's small things beside the lane.
+void AddLaneMarkers(Protos& p, const PlanetLook& look)
+{
+    p.bunting = Bunting(look, kLaneHalfWidth + kLaneEdge + 6.0f);
+    using engine::Color;
+    auto C = [](unsigned rgb) { return Color::FromRGB(rgb); };
+    const Color land = look.ground.run;
+    p.verge = {Tuft(Shade(land, 0.7f), Shade(land, 0.85f), 3.4f, 4), Pebble(Shade(land, 0.75f), 1.8f, 0.5f)};
+    switch (look.props) {
+    case PropStyle::Pines:
+        // Piste posts: white with red caps, and red with white.
+        p.markers = {Post(C(0xF5F5F5), C(0xE53935), 8, 1.1f), Post(C(0xE53935), C(0xF5F5F5), 8, 1.1f)};
+        break;
+    case PropStyle::Cacti:
+        p.markers = {Post(C(0x8D6E4A), C(0xD84315), 7, 1.0f), Post(C(0x7A5C3A), C(0xFFF3E0), 7, 1.0f)};
+        p.verge = {Pebble(Shade(land, 0.8f), 1.6f, 0.5f), Tuft(C(0xA58B4C), C(0x8C7440), 2.8f, 4)};
+        break;
+    case PropStyle::LavaRocks: {
+        Mesh a, b;
+        Put(a, MeshBuilder::Cone(1.7f, 7, 5, C(0x2B2120)), {0, 3.5f, 0});
+        Put(a, MeshBuilder::Sphere(0.9f, 5, 3, C(0xFF7A1A)), {0, 7.2f, 0});
+        Put(b, MeshBuilder::Cone(1.7f, 6, 5, C(0x352A28)), {0, 3.0f, 0});
+        Put(b, MeshBuilder::Sphere(0.9f, 5, 3, C(0xFFC640)), {0, 6.2f, 0});
+        p.markers = {a, b};
+        p.verge = {Pebble(C(0x2B2120), 2.0f, 0.5f), Pebble(look.propC, 0.8f, 0.4f)};
+        break;
+    }
+    case PropStyle::TallGrass:
+        p.markers = {Post(C(0x8D6E63), C(0xF9A825), 6.5f, 0.9f), Post(C(0x8D6E63), C(0xFFFFFF), 6.5f, 0.9f)};
+        p.verge = {Tuft(look.propA, look.propB, 9, 5), Tuft(look.propB, look.propC, 7, 4)};
+        break;
+    case PropStyle::Bumpers: {
+        Mesh a, b;
+        Put(a, MeshBuilder::Cylinder(0.5f, 6, 5, look.propC), {0, 3, 0});
+        Put(a, MeshBuilder::Sphere(1.5f, 6, 4, look.propA), {0, 6.8f, 0});
+        Put(b, MeshBuilder::Cylinder(0.5f, 6, 5, look.propC), {0, 3, 0});
+        Put(b, MeshBuilder::Sphere(1.5f, 6, 4, look.propB), {0, 6.8f, 0});
+        p.markers = {a, b};
+        break;
+    }
+    case PropStyle::Crystals: {
+        Mesh a, b;
+        Put(a, MeshBuilder::Cone(1.1f, 9, 4, look.propA), {0, 4.5f, 0});
+        Put(b, MeshBuilder::Cone(1.1f, 8, 4, look.propB), {0, 4.0f, 0}, {0, 45, 0});
+        p.markers = {a, b};
+        p.verge = {[&] { Mesh m; Put(m, MeshBuilder::Cone(0.8f, 3.5f, 4, look.propB), {0, 1.4f, 0}, {0, 0, 12}); return m; }(),
+                   Pebble(Shade(look.propC, 1.4f), 1.6f, 0.5f)};
+        break;
+    }
+    case PropStyle::Neon:
+        p.markers = {Post(C(0x1A0933), look.propA, 7, 0.7f), Post(C(0x1A0933), look.propB, 7, 0.7f)};
+        p.verge = {[&] { Mesh m; Put(m, MeshBuilder::Box({0.5f, 0.3f, 8}, Shade(look.propB, 0.6f)), {0, 0.2f, 0}); return m; }()};
+        break;
+    case PropStyle::Candy:
+        p.markers = {BandedPole(look.propA, look.propB, 9, 3, 0.6f), BandedPole(look.propC, look.propB, 9, 3, 0.6f)};
+        p.markerSpacing = 56.0f;
+        break;
+    case PropStyle::IceSpikes:
+        // Slalom poles: blue along one edge, red along the other.
+        p.markers = {BandedPole(C(0x1E88E5), C(0xFFFFFF), 10, 3, 0.45f), BandedPole(C(0xE53935), C(0xFFFFFF), 10, 3, 0.45f)};
+        p.verge = {Pebble(C(0xFFFFFF), 2.4f, 0.35f), [&] { Mesh m; Put(m, MeshBuilder::Cone(0.7f, 3.5f, 4, look.propA), {0, 1.5f, 0}); return m; }()};
+        break;
+    case PropStyle::Forest:
+        p.markers = {Post(C(0x5D3B1E), C(0xF57F17), 6, 1.0f), Post(C(0x4E342E), C(0xFFF8E1), 6, 1.0f)};
+        p.verge = {Tuft(Shade(land, 0.7f), C(0xC77D2A), 3.2f, 4),
+                   [&] { Mesh m; Put(m, MeshBuilder::Cylinder(0.5f, 2, 5, C(0xF5F5F5)), {0, 1, 0}); Put(m, MeshBuilder::Cone(2, 1.6f, 6, C(0xD84315)), {0, 2.6f, 0}); return m; }()};
+        break;
+    case PropStyle::Corals: {
+        // Buoys on short poles.
+        Mesh a, b;
+        Put(a, MeshBuilder::Cylinder(0.4f, 5, 5, C(0xEEEEEE)), {0, 2.5f, 0});
+        Put(a, MeshBuilder::Sphere(1.8f, 6, 4, C(0xFF5252)), {0, 5.4f, 0});
+        Put(b, MeshBuilder::Cylinder(0.4f, 5, 5, C(0xEEEEEE)), {0, 2.5f, 0});
+        Put(b, MeshBuilder::Sphere(1.8f, 6, 4, C(0xFFB300)), {0, 5.4f, 0});
+        p.markers = {a, b};
+        p.verge = {[&] { Mesh m; Put(m, MeshBuilder::Cone(1.2f, 1.2f, 6, C(0xFFCCBC)), {0, 0.6f, 0}); return m; }(),
+                   Pebble(C(0x8FA3A8), 1.8f, 0.5f)};
+        break;
+    }
+    }
+}
+
 Protos MakeProtos(const PlanetLook& look)
 {
     Protos p;
+    AddLaneMarkers(p, look);
     const Color a = look.propA, b = look.propB, c = look.propC;
     const Color none(0, 0, 0, 0);
     switch (look.props) {
@@ -376,14 +532,53 @@ std::vector<SceneryChunk> BuildSceneryChunks(const TrackLayout& layout, float z0
     const auto shared = std::make_shared<const Protos>(MakeProtos(look));
     const Protos& protos = *shared;
     const Vector3 origin = PieceOrigin(layout, z0);
+    const float markerX = kLaneHalfWidth + kLaneEdge + 6.0f;
+    // What lines the lane is seen as far as the fog lets anything be seen, or nearly.
+    const float besideReach = std::min(kBesideDistance, look.fogEnd);
+    // Where riders fly over the piece, as fast as they may come.
+    std::vector<std::pair<float, float>> airborne;
+    for (const Jump& j : layout.jumps)
+        if (j.lipZ > z0 - 2000.0f && j.lipZ < z1)
+            airborne.emplace_back(j.rampZ, layout.FlightFrom(j, j.speed).touchdownZ + 80.0f);
     std::vector<SceneryChunk> chunks;
+    float lastBunting = -1e9f;
     for (float c0 = z0; c0 < z1 - 1.0f; c0 += kChunkLength) {
         float c1 = std::min(z1, c0 + kChunkLength);
-        // Three cells across: the sides are out of the narrow portrait view until far ahead.
-        std::array<std::vector<Placement>, 3> cells;
+        // Five cells: the small things on and beside the lane, seen only near; the props either side of
+        // it, seen farther; the berms and flanks beyond, seen to the fog. The sides are out of the narrow
+        // portrait view until far ahead.
+        std::array<std::vector<Placement>, 5> cells;
         auto cellAt = [&](float x) -> std::vector<Placement>& {
-            return cells[x < -layout.bermStart ? 0 : (x > layout.bermStart ? 2 : 1)];
+            const size_t side = x < 0 ? 0 : 1;
+            return std::abs(x) <= layout.bermStart ? cells[side ? 3 : 1] : cells[side ? 4 : 0];
         };
+        std::vector<Placement>& detail = cells[2];
+        // Pennants over the lane now and then, where no flight passes and no gate stands.
+        for (float z = std::ceil(c0 / kBuntingStep) * kBuntingStep; z < c1; z += kBuntingStep)
+            if (z - lastBunting >= kBuntingSpacing && ClearOverhead(layout, airborne, z)) {
+                lastBunting = z;
+                cells[3].push_back({&protos.bunting, Vector3(0, layout.HeightAt(z), z) - origin, 0.0f, 1.0f});
+            }
+        // Posts along both edges of the lane, close enough together to stream past.
+        int post = static_cast<int>(std::ceil(c0 / protos.markerSpacing));
+        for (float z = static_cast<float>(post) * protos.markerSpacing; z < c1; z += protos.markerSpacing, ++post)
+            for (int side = -1; side <= 1; side += 2) {
+                float x = static_cast<float>(side) * markerX;
+                const Mesh& kind = protos.markers[static_cast<size_t>(look.props == PropStyle::IceSpikes ? (side + 1) / 2 : post % 2)];
+                detail.push_back({&kind, Vector3(x, layout.SurfaceHeight(x, z), z) - origin, 0.0f, 1.0f});
+            }
+        // The planet's own props just beyond the posts, smaller than out on the flanks.
+        const float nearSpacing = protos.tallSpacing;
+        for (float z = std::ceil(c0 / nearSpacing) * nearSpacing; z < c1; z += nearSpacing) {
+            int zi = static_cast<int>(z);
+            for (int side = -1; side <= 1; side += 2) {
+                float zz = std::min(z + nearSpacing * 0.6f * Hash01(zi, side + 61), c1 - 0.5f);
+                float x = static_cast<float>(side) * (markerX + 22.0f + 90.0f * Hash01(zi, side + 63));
+                size_t kind = static_cast<size_t>(Hash01(zi, side + 65) * static_cast<float>(protos.tall.size())) % protos.tall.size();
+                Vector3 at(x, layout.SurfaceHeight(x, zz) - 1.0f, zz);
+                cellAt(x).push_back({&protos.tall[kind], at - origin, 360.0f * Hash01(zi, side + 67), 0.5f + 0.35f * Hash01(zi, side + 69)});
+            }
+        }
         // Tall props: a row along each edge of the track, near enough to stream past, and more on the flanks.
         for (float z = std::ceil(c0 / protos.tallSpacing) * protos.tallSpacing; z < c1; z += protos.tallSpacing) {
             int zi = static_cast<int>(z);
@@ -405,27 +600,38 @@ std::vector<SceneryChunk> BuildSceneryChunks(const TrackLayout& layout, float z0
                 }
             }
         }
-        // Small things across the riding surface: the ground rushing under the wheels.
+        // Small things across the lane, the ground rushing under the wheels, and the land's own beside it.
         for (float z = std::ceil(c0 / protos.groundSpacing) * protos.groundSpacing; z < c1; z += protos.groundSpacing) {
             int zi = static_cast<int>(z);
-            for (int k = 0; k < 6; ++k) {
+            const bool neon = look.props == PropStyle::Neon;
+            for (int k = 0; k < (neon ? 3 : 5); ++k) {
                 // Neon dashes keep to lanes; everything else lies where it fell.
-                float x = look.props == PropStyle::Neon ? -375.0f + 150.0f * static_cast<float>(k)
-                                                        : -410.0f + 820.0f * Hash01(zi, 21 + k);
+                float x = neon ? -125.0f + 125.0f * static_cast<float>(k) : (kLaneHalfWidth - 12.0f) * (2.0f * Hash01(zi, 21 + k) - 1.0f);
                 float zz = std::min(z + protos.groundSpacing * Hash01(zi, 31 + k), c1 - 0.5f);
                 const ProfileSegment* s = layout.SegmentAt(zz);
                 if (!s || (s->kind != ProfileSegment::Kind::Run && s->kind != ProfileSegment::Kind::Flat))
                     continue;
                 size_t kind = static_cast<size_t>(k) % protos.ground.size();
                 Vector3 at(x, layout.SurfaceHeight(x, zz), zz);
-                cellAt(x).push_back({&protos.ground[kind], at - origin, look.props == PropStyle::Neon ? 0.0f : 360.0f * Hash01(zi, 41 + k),
-                                     protos.groundScale * (0.8f + 0.5f * Hash01(zi, 51 + k))});
+                detail.push_back({&protos.ground[kind], at - origin, neon ? 0.0f : 360.0f * Hash01(zi, 41 + k),
+                                  protos.groundScale * (0.8f + 0.5f * Hash01(zi, 51 + k))});
+            }
+            if (protos.verge.empty())
+                continue;
+            for (int side = -1; side <= 1; side += 2) {
+                float x = static_cast<float>(side) * (markerX + 4.0f + (layout.bermStart - markerX - 8.0f) * Hash01(zi, 71 + side));
+                float zz = std::min(z + protos.groundSpacing * Hash01(zi, 73 + side), c1 - 0.5f);
+                size_t kind = static_cast<size_t>(Hash01(zi, 75 + side) * static_cast<float>(protos.verge.size())) % protos.verge.size();
+                Vector3 at(x, layout.SurfaceHeight(x, zz), zz);
+                detail.push_back({&protos.verge[kind], at - origin, neon ? 0.0f : 360.0f * Hash01(zi, 77 + side),
+                                  neon ? 1.0f : 1.4f * (0.8f + 0.5f * Hash01(zi, 79 + side))});
             }
         }
         for (size_t i = 0; i < cells.size(); ++i) {
             if (cells[i].empty())
                 continue;
-            SceneryChunk chunk{std::make_shared<Mesh>(), i == 1 ? kGroundDetailDistance : 0.0f, c0 - z0, c1 - z0,
+            const float cull = i == 2 ? kGroundDetailDistance : (i == 1 || i == 3) ? besideReach : 0.0f;
+            SceneryChunk chunk{std::make_shared<Mesh>(), cull, c0 - z0, c1 - z0,
                                std::make_shared<SceneryProps>(SceneryProps{shared, std::move(cells[i]), false})};
             chunk.mesh->name = "Scenery";
             chunks.push_back(std::move(chunk));

@@ -45,7 +45,8 @@ void SceneryFiller::LateUpdate()
         const float away = std::max({it->z0 - eyeZ, 0.0f, eyeZ - it->z1});
         const float reach = Reach(*it, camera->farClipPlane);
         const bool inReach = away <= reach;
-        if (inReach || (!filledAhead && away <= reach + lead)) {
+        // Filled ahead of need only where the camera is going: behind it, a chunk out of reach stays so.
+        if (inReach || (!filledAhead && it->z1 > eyeZ && away <= reach + lead)) {
             filledAhead = filledAhead || !inReach;
             FillSceneryChunk(*it);
             it = chunks.erase(it);

@@ -14,7 +14,8 @@ public:
     // A chunk without a cull distance is drawn out to the far plane, and at the corners of the view a
     // little beyond it: it is in reach this many far-plane distances away.
     float farReach = 1.5f;
-    // Chunks this far beyond their reach are filled ahead, one a frame; those within it at once.
+    // Chunks ahead of the camera this far beyond their reach are filled ahead of need, one a frame; those
+    // within it at once.
     float lead = 800.0f;
 
     // How far along the track the chunk can be seen from.

@@ -95,6 +95,31 @@ TEST_F(SceneryFillerTest, ChunksFillBeforeTheCameraCanSeeThemAndFarOnesWait)
     EXPECT_FALSE(filler.chunks.empty()); // the ones far behind the drop point were never needed
 }
 
+// Filling ahead of need is spent on the way the camera goes: a chunk just out of reach behind it waits,
+// one as far out of reach ahead of it is stamped within a few frames.
+TEST_F(SceneryFillerTest, ChunksAreFilledAheadOfNeedOnlyWhereTheCameraIsGoing)
+{
+    content::SceneryFiller& filler = Piece();
+    const float mid = 0.5f * (chunks.front().z0 + chunks.back().z1);
+    CameraAt(mid);
+    Frames(30);
+    int behindWaiting = 0, aheadFilled = 0;
+    for (const SceneryChunk& c : chunks) {
+        const float away = Away(c, mid), reach = filler.Reach(c, camera->farClipPlane);
+        if (away <= reach || away > reach + filler.lead)
+            continue;
+        if (c.z1 <= mid) {
+            EXPECT_EQ(c.mesh->triangleCount(), 0) << "behind, chunk at " << c.z0;
+            ++behindWaiting;
+        } else {
+            EXPECT_GT(c.mesh->triangleCount(), 0) << "ahead, chunk at " << c.z0;
+            ++aheadFilled;
+        }
+    }
+    EXPECT_GT(behindWaiting, 0);
+    EXPECT_GT(aheadFilled, 0);
+}
+
 TEST_F(SceneryFillerTest, AChunkIsStampedOnceThoughTheSceneIsBuiltAgain)
 {
     CameraAt(0.0f);

@@ -131,11 +131,13 @@ TEST_P(PlanetLayout, EveryStageHasTakeOffsAndAFlightThatEarnsTheFlip)
 }
 
 // A body meeting a rising face at speed goes through it: no ramp rises where a flight off the take-off
-// before it comes down at race speed.
+// before it comes down, at the speed the take-off is met at (faster for a while after a landing boost).
 TEST_P(PlanetLayout, NoRampRisesWhereAFlightComesDown)
 {
     for (const Jump* j : TakeOffs(t)) {
-        const content::Flight f = t.FlightFrom(*j, kRaceSpeed);
+        EXPECT_GE(j->speed, kRaceSpeed);
+        EXPECT_LE(j->speed, kRaceSpeed + 100.0f);
+        const content::Flight f = t.FlightFrom(*j, j->speed);
         EXPECT_GT(f.touchdownZ, j->lipZ);
         for (const ProfileSegment& s : t.segments) {
             if (s.kind == ProfileSegment::Kind::Ramp && s.z0 > j->lipZ + 1.0f) {
