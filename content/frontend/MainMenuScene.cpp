@@ -215,7 +215,7 @@ void BuildMainMenu(engine::Scene&, const RaceOptions& options, const MenuTuning&
     ui::RoundButton("NextPlanet", lp, {1, 0.52f}, {-40, 0}, 150, kCard, "\u25B6", 70, [&selector] { selector.ShowNextLevel(); });
     auto& locked = ui::Panel("PlanetLockedBG", lp, {0.5f, 0.34f}, {0, 0}, {760, 170}, Color(0.05f, 0.05f, 0.1f, 0.82f), 40);
     locked.raycastTarget = false;
-    ui::Label("Locked", &locked.transform(), {0.5f, 1}, {0, -20}, {700, 80}, "\u2715 LOCKED", 64, kRed).raycastTarget = false;
+    ui::Label("Locked", &locked.transform(), {0.5f, 1}, {0, -20}, {700, 76}, "\u2715 LOCKED", 64, kRed).raycastTarget = false;
     auto& hint = ui::Label("Hint", &locked.transform(), {0.5f, 0}, {0, 22}, {700, 50}, "", 36, Color(1, 1, 1, 0.85f), false);
     hint.raycastTarget = false;
     auto& play = ui::Button("PlayButton", lp, {0.5f, 0.2f}, {0, 0}, {600, 200}, kGreen, "PLAY", 110,
@@ -324,7 +324,7 @@ void BuildMainMenu(engine::Scene&, const RaceOptions& options, const MenuTuning&
     auto& dim = chestPanel.AddComponent<engine::Image>();
     dim.color = Color(0, 0, 0, 0.55f);
     auto& card = ui::Panel("Card", &chestPanel.transform(), {0.5f, 0.5f}, {0, 0}, {960, 1240}, kCard, 60);
-    ui::Label("Title", &card.transform(), {0.5f, 1}, {0, -40}, {900, 110}, "DAILY REWARDS", 72, kGold).outlineWidth = 6;
+    ui::Label("Title", &card.transform(), {0.5f, 1}, {0, -40}, {900, 100}, "DAILY REWARDS", 72, kGold).outlineWidth = 6;
     ui::Label("Info", &card.transform(), {0.5f, 1}, {0, -140}, {900, 60}, "A chest opens when its time runs out", 36,
               Color(1, 1, 1, 0.8f), false);
     ui::RoundButton("CloseChests", &card.transform(), {1, 1}, {30, 30}, 110, kRed, "\u2715", 60,

@@ -1,5 +1,6 @@
 #include "content/frontend/SettingsPanel.h"
 
+#include "content/TextSize.h"
 #include "content/frontend/MenuWidgets.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
@@ -144,6 +145,7 @@ GameObject& BuildSettingsPanel(engine::Transform* root, Main_Menu_Ui_Manager& me
            [&menu](bool on) { menu.ToggleVibration(on); });
     rows.Toggle(switches, "ReducedMotion", "Reduced motion", PrefKeys::ReducedMotion, false);
     rows.Toggle(switches, "ColourBlindSafe", "Colour-blind safe", PrefKeys::ColourBlindSafe, false);
+    rows.Toggle(switches, "LargerText", "Larger text", PrefKeys::LargerText, false, [](bool) { ApplyTextSize(); });
     rows.Toggle(switches, "PauseOnFocusLoss", "Pause on focus loss", PrefKeys::PauseOnFocusLoss, true);
     rows.Toggle(switches, "Ghost", "Ghost", PrefKeys::Ghost, true);
     rows.Steering(switches);

@@ -226,8 +226,9 @@ void BuildTutorial(Transform* canvas, UI_Manager& manager)
                                       {"GATES", "Pass a gate to save your stage"}}};
     for (size_t i = 0; i < rows.size(); ++i) {
         const float y = 205.0f - 145.0f * static_cast<float>(i);
-        Label("Head", &card.transform(), {0.5f, 0.5f}, {0, y + 32}, {800, 68}, rows[i].head, 54, Style::kCardEdge);
-        Label("Line", &card.transform(), {0.5f, 0.5f}, {0, y - 26}, {860, 56}, rows[i].line, 42, Style::kWhite,
+        // Boxes that touch but do not overlap: grown text stays apart too.
+        Label("Head", &card.transform(), {0.5f, 0.5f}, {0, y + 34}, {800, 64}, rows[i].head, 54, Style::kCardEdge);
+        Label("Line", &card.transform(), {0.5f, 0.5f}, {0, y - 28}, {860, 52}, rows[i].line, 42, Style::kWhite,
               engine::TextAlignment::Center, 4);
     }
     PillButton("GotItButton", &card.transform(), {0, -420}, "GOT IT", Style::kGreen, Style::kGreenDeep,

@@ -62,7 +62,7 @@ void BuildChallenge(Transform* canvas, UI_Manager& manager)
                            c.color, engine::ImageShape::RoundedRectangle, 36);
         auto& medal = Shape("Medal", &card.transform(), {0, 0.5f}, {30, 0}, {130, 130}, Style::kGold,
                             engine::ImageShape::Circle);
-        Label("Star", &medal.transform(), {0.5f, 0.5f}, {0, -6}, {130, 130}, "*", 100, Style::kGoldDeep,
+        Label("Star", &medal.transform(), {0.5f, 0.5f}, {0, -6}, {130, 118}, "*", 100, Style::kGoldDeep,
               engine::TextAlignment::Center, 0);
         Label("Title", &card.transform(), {0, 0.5f}, {190, 38}, {700, 74}, c.title, 54, Style::kWhite,
               engine::TextAlignment::Left);
@@ -95,7 +95,7 @@ engine::Button& BuildMultiplier(Transform* card, bool isAtFinalLevel, float y)
         const float x = -288.0f + 144.0f * static_cast<float>(i);
         auto& zone = Shape(zones[i].first, &strip.transform(), {0.5f, 0.5f}, {x, 0}, {136, 58}, zones[i].second,
                            engine::ImageShape::RoundedRectangle, 16);
-        Label("Caption", &zone.transform(), {0.5f, 0.5f}, {0, 2}, {136, 58}, zones[i].first, 40);
+        Label("Caption", &zone.transform(), {0.5f, 0.5f}, {0, 2}, {136, 54}, zones[i].first, 40);
     }
     auto& needle = Shape("Needle", &strip.transform(), {0.5f, 0.5f}, {0, 0}, {14, 90}, Style::kWhite,
                          engine::ImageShape::RoundedRectangle, 6);

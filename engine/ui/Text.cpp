@@ -95,17 +95,21 @@ float Text::preferredHeight() const
 
 float Text::FittedFontSize(Vector2 rectSize) const
 {
-    if (!bestFit || text.empty() || fontSize <= 0)
+    const float grow = std::max(UiSystem::Of(gameObject().engine()).textScale, 1.0f);
+    if (text.empty() || fontSize <= 0 || (!bestFit && grow == 1.0f))
         return fontSize;
     FitMemo& m = fitMemo;
     if (m.fontSize == fontSize && m.minFontSize == minFontSize && m.lineSpacing == lineSpacing &&
-        m.rectSize == rectSize && m.style == fontStyle && m.wrap == enableWordWrapping && m.text == text)
+        m.rectSize == rectSize && m.style == fontStyle && m.wrap == enableWordWrapping && m.grow == grow &&
+        m.best == bestFit && m.text == text)
         return m.fitted;
     const FontLibrary& fonts = Fonts(*this);
     const std::u32string all = FontLibrary::DecodeUtf8(text);
-    const float least = std::min(minFontSize, fontSize);
+    // Grown text shrinks back as far as its own size to fit; only best-fit text goes further.
+    const float largest = fontSize * grow;
+    const float least = bestFit ? std::min(minFontSize, fontSize) : fontSize;
     const float wrapAt = enableWordWrapping ? rectSize.x : 0.0f;
-    float size = fontSize;
+    float size = largest;
     if (fonts.loaded()) {
         // Unwrapped, the block grows in proportion with the size: one step finds the fit. Wrapped, the
         // lines break differently at each size: step down until they fit.
@@ -116,15 +120,17 @@ float Text::FittedFontSize(Vector2 rectSize) const
                 scale = std::min(scale, rectSize.x / block.x);
             if (block.y > rectSize.y && block.y > 0)
                 scale = std::min(scale, rectSize.y / block.y);
-            size = std::max(least, fontSize * scale);
+            size = std::max(least, largest * scale);
         } else {
             while (size > least && (block.x > rectSize.x || block.y > rectSize.y)) {
                 size = std::max(least, size * 0.95f);
                 block = BlockSize(fonts, *this, all, wrapAt, size);
             }
         }
+    } else {
+        size = fontSize;
     }
-    m = {text, fontSize, minFontSize, lineSpacing, rectSize, fontStyle, enableWordWrapping, size};
+    m = {text, fontSize, minFontSize, lineSpacing, rectSize, fontStyle, enableWordWrapping, grow, bestFit, size};
     return size;
 }
 

@@ -39,7 +39,8 @@ public:
     float preferredWidth() const;
     float preferredHeight() const;
     // The size the text is drawn at in a rectangle of that size: fontSize, or with bestFit the largest
-    // size down to minFontSize at which its lines fit.
+    // size down to minFontSize at which its lines fit. With the UI's textScale above 1 it is the largest
+    // size from fontSize × textScale down at which the lines fit, never below fontSize unless bestFit.
     float FittedFontSize(Vector2 rectSize) const;
     // The box the drawn lines take in that rectangle (the label's own space), at the fitted size.
     Rect TextBounds(const Rect& rect) const;
@@ -56,6 +57,8 @@ private:
         Vector2 rectSize{};
         FontStyle style = FontStyle::Normal;
         bool wrap = false;
+        float grow = 1.0f;
+        bool best = false;
         float fitted = 0.0f;
     };
     mutable FitMemo fitMemo;

@@ -72,6 +72,10 @@ public:
 
     FontLibrary& fonts();
 
+    // Every label's text is drawn up to this much larger wherever its box leaves room (never smaller
+    // than its own size for it): the player's larger-text setting.
+    float textScale = 1.0f;
+
     // The keys' and pads' focus over the buttons.
     UiFocus& focus() { return *focusState; }
     // Every button the keys can reach now: active, enabled, navigable, on a screen canvas, and the

@@ -15,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiSystem.h"
+#include "game/progress/PrefKeys.h"
 
 #include <fmt/format.h>
 
@@ -82,11 +83,13 @@ class ScreenShapes : public ContentFixture, public testing::WithParamInterface<s
 protected:
     const TourScreen& Screen() const { return contenttest::TourScreens()[GetParam()]; }
 
-    void Open()
+    void Open(bool largerText = false)
     {
         const TourScreen& s = Screen();
         for (const auto& [key, value] : s.store)
             store->SetInt(key, value);
+        if (largerText)
+            store->SetInt(PrefKeys::LargerText, 1);
         engine::Random::InitState(1);
         engine.scenes().SetBuildList(s.legacy ? content::LegacyBuildList() : content::RaceBuildList());
         ASSERT_TRUE(engine.scenes().LoadScene(s.scene));
@@ -116,8 +119,10 @@ protected:
         return nullptr;
     }
 
-    void Check(const ScreenShape& shape)
+    // Returns how many labels are drawn larger than their own size.
+    int Check(const ScreenShape& shape)
     {
+        int grown = 0;
         const std::string where = fmt::format("{} at {}x{}", Screen().name, shape.width, shape.height);
         const Rect window(0, 0, static_cast<float>(shape.width), static_cast<float>(shape.height));
 
@@ -160,6 +165,7 @@ protected:
             if (CoveredAt(t->gameObject(), p, box.center()))
                 continue;
             const float fitted = t->FittedFontSize({p.rect.width, p.rect.height});
+            grown += fitted > t->fontSize * 1.05f ? 1 : 0;
             EXPECT_GE(fitted, t->fontSize * kLeastFit) << where << ": the label " << name << " shrinks from "
                                                        << t->fontSize << " to " << fitted << " to fit its box";
             EXPECT_TRUE(lines.width <= p.rect.width + kSlack && lines.height <= p.rect.height + kSlack)
@@ -220,6 +226,7 @@ protected:
                 << " units from its edge of the screen, not within " << pin.within;
             EXPECT_GE(gap, -kSlack) << where << ": " << PathOf(*go) << " " << Show(r) << " is cut off";
         }
+        return grown;
     }
 };
 
@@ -233,6 +240,23 @@ TEST_P(ScreenShapes, ButtonsAndLabelsFitTheScreenAndStayApartAtEveryShape)
         Frames(2); // what follows the world (the air-time gauge) moves on the new screen
         Check(shape);
     }
+}
+
+// The larger-text setting: the same screens with their text a quarter larger where the boxes have room,
+// every label still inside its box and clear of the others, and some of them grown on every screen.
+TEST_P(ScreenShapes, AtLargerTextEveryLabelStillFitsAndTheTextGrowsWhereItHasRoom)
+{
+    Open(true);
+    ASSERT_FLOAT_EQ(Ui().textScale, 1.25f);
+    int grown = 0;
+    for (const ScreenShape& shape : kScreenShapes) {
+        auto& screen = engine.GetOrAddSystem<engine::Screen>();
+        screen.pixelWidth = shape.width;
+        screen.pixelHeight = shape.height;
+        Frames(2);
+        grown += Check(shape);
+    }
+    EXPECT_GT(grown, 0) << "no label of " << Screen().name << " grew";
 }
 
 std::string ScreenName(const testing::TestParamInfo<size_t>& info)

@@ -141,6 +141,40 @@ TEST_F(TextLayout, BestFitOfWrappedTextShrinksUntilTheLinesFitTheBox)
     EXPECT_LE(b.maxY - b.minY, 200);
 }
 
+TEST_F(TextLayout, LargerTextGrowsAsFarAsItsBoxAllowsAndNeverShrinksPastItsOwnSize)
+{
+    label->text = "MMMM"; // 4 M at 50 are about 172 wide, 58 high
+    label->enableWordWrapping = false;
+    const float w = label->preferredWidth(), h = label->preferredHeight();
+    const Bounds before = DrawnBounds();
+    ui().textScale = 1.25f;
+    EXPECT_FLOAT_EQ(label->FittedFontSize({600, 200}), 62.5f) << "room to spare: a quarter larger";
+    const Bounds b = DrawnBounds();
+    EXPECT_NEAR((b.maxX - b.minX) / (before.maxX - before.minX), 1.25f, 0.03f);
+    struct Case {
+        Vector2 box;
+        float size;
+    };
+    for (Case c : {Case{{w * 1.1f, 200}, 55.0f}, Case{{600, h * 1.2f}, 60.0f}, Case{{w * 0.5f, 200}, 50.0f}}) {
+        EXPECT_NEAR(label->FittedFontSize(c.box), c.size, 0.01f) << c.box.x << "x" << c.box.y;
+        label->bestFit = true;
+        EXPECT_NEAR(label->FittedFontSize(c.box), c.box.x < w ? 25.0f : c.size, 0.01f) << "best fit goes further";
+        label->bestFit = false;
+    }
+    // Wrapped lines grow too, until they would run out of the box.
+    label->text = "Every mountain has a way down";
+    label->enableWordWrapping = true;
+    const float wrapped = label->FittedFontSize({600, 200});
+    EXPECT_GT(wrapped, 50.0f);
+    EXPECT_LE(wrapped, 62.5f);
+    const Rect drawn = label->TextBounds({-300, -100, 600, 200});
+    EXPECT_LE(drawn.width, 600);
+    EXPECT_LE(drawn.height, 200);
+    // Back to 1: the label's own size, at once.
+    ui().textScale = 1.0f;
+    EXPECT_FLOAT_EQ(label->FittedFontSize({600, 200}), 50.0f);
+}
+
 TEST_F(TextLayout, TextBoundsAreWhereTheLinesAreDrawn)
 {
     label->text = "Coins 12\nCoins";

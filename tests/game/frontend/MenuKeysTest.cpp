@@ -50,8 +50,8 @@ TEST_F(MenuKeys, TheKeysWalkTheMenuChangeTheSettingsAndStartTheRace)
     EXPECT_EQ(Keys({"Down", "Down"}), "ReducedMotion");
     Key("Return");
     EXPECT_EQ(Int(PrefKeys::ReducedMotion), 1);
-    EXPECT_EQ(Keys({"Down", "Down", "Down"}), "Ghost");
-    EXPECT_EQ(Keys({"Down"}), "SteeringSlider");
+    EXPECT_EQ(Keys({"Down", "Down", "Down"}), "PauseOnFocusLoss");
+    EXPECT_EQ(Keys({"Down", "Down"}), "SteeringSlider") << "past the ghost's switch";
     Keys({"Right", "Right", "Right", "Left"});
     EXPECT_NEAR(store->GetFloat(PrefKeys::SteeringSensitivity), 1.2f, 1e-5f);
     EXPECT_EQ(Keys({"Down"}), "Terms");

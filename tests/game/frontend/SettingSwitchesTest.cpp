@@ -81,6 +81,22 @@ TEST_F(SettingsPanel, StoredValuesShowAndAValueThePanelNeverWritesReadsAsTheDefa
     EXPECT_EQ(Int(PrefKeys::ColourBlindSafe), 1);
 }
 
+TEST_F(SettingsPanel, LargerTextGrowsTheMenusTextAtOnceAndBackWhenSwitchedOff)
+{
+    OpenPanel();
+    engine::Text& play = *engine::GameObject::Find("PlayButton")->transform().Find("Caption")->gameObject().GetComponent<engine::Text>();
+    engine::UiPlacement where;
+    ASSERT_TRUE(engine::UiSystem::Of(engine).Locate(play.gameObject(), where));
+    const engine::Vector2 box{where.rect.width, where.rect.height};
+    EXPECT_FLOAT_EQ(play.FittedFontSize(box), play.fontSize);
+    ASSERT_TRUE(TapSwitch(PrefKeys::LargerText));
+    EXPECT_EQ(Int(PrefKeys::LargerText), 1);
+    EXPECT_FLOAT_EQ(engine::UiSystem::Of(engine).textScale, 1.25f);
+    EXPECT_GT(play.FittedFontSize(box), play.fontSize * 1.1f) << "play's caption has room to grow";
+    ASSERT_TRUE(TapSwitch(PrefKeys::LargerText));
+    EXPECT_FLOAT_EQ(play.FittedFontSize(box), play.fontSize);
+}
+
 TEST_F(SettingsPanel, TheSteeringSliderRunsFromHalfToDoubleInTenthsAndStoresAtOnce)
 {
     OpenPanel();
