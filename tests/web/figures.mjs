@@ -3,7 +3,7 @@
 // the page measures over 600 race frames after the countdown on the green planet at 540x960, and the
 // memory the page used. Not a test: the figures go beside the desktop build's in one batch.
 //
-//   make bench-web      (or: cd tests/web && node figures.mjs [runs])
+//   make bench-web      (or: cd tests/web && node figures.mjs [runs] [--uncapped])
 import {spawn} from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -13,6 +13,9 @@ import puppeteer from 'puppeteer-core';
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '..', '..');
 const runs = Number(process.argv[2] || 3);
+// --uncapped: frames as fast as the browser makes them (no display refresh), as a desktop window under
+// Xvfb runs, so that the two frame times compare.
+const uncapped = process.argv.includes('--uncapped');
 const LONG = 120000;
 
 function stats(list) {
@@ -76,7 +79,8 @@ try {
     const browser = await puppeteer.launch({
       executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
       headless: true,
-      args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--mute-audio'],
+      args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--mute-audio',
+             ...(uncapped ? ['--disable-gpu-vsync', '--disable-frame-rate-limit'] : [])],
     });
     const page = await browser.newPage();
     await page.setViewport({width: 540, height: 960, deviceScaleFactor: 1, hasTouch: true, isMobile: true});
@@ -137,7 +141,7 @@ try {
               `the browser received ${transfers.map(mb).join(', ')}`);
   console.log(`open to interactive menu: ${opens.map(t => (t / 1000).toFixed(2) + ' s').join(', ')}`);
   console.log(`race frame work (the page's measure of each frame's game work): ${ms(stats(work))}`);
-  console.log(`race frame interval (the browser's animation frames): ${ms(stats(intervals))}`);
+  console.log(`race frame interval (the browser's animation frames${uncapped ? ', uncapped' : ''}): ${ms(stats(intervals))}`);
   console.log(`wasm heap: ${heaps.map(mb).join(', ')}`);
   console.log(`peak resident memory per chromium process kind (kB): ${peaks.map(p => JSON.stringify(p)).join(' ')}`);
 } finally {
