@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/backend/HeadlessBackend.h"
 #include "engine/backend/MainLoop.h"
+#include "engine/backend/PageCanvas.h"
 #include "engine/backend/SdlBackend.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
@@ -201,6 +202,9 @@ int RunGame(const Options& o)
         if (!window->Open(e, bo, error)) {
             if (!o.screenshotPath.empty())
                 return Fail("cannot render a screenshot: " + error, 1);
+            // A page cannot play headless: it would hold the browser for minutes and show nothing.
+            if (engine::PageCanvas::inPage())
+                return Fail("cannot show the game in this browser: " + error, 1);
             std::printf("No display (%s): playing headless with the autopilot instead.\n",
                         engine::OutsideText::OneLine(error).c_str());
             std::fflush(stdout);

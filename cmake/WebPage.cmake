@@ -23,7 +23,11 @@ target_link_options(downhill PRIVATE
   "SHELL:--preload-file ${FONT_DIR}/DejaVuSans-Bold.ttf@${FONT_DIR}/DejaVuSans-Bold.ttf")
 set_property(TARGET downhill APPEND PROPERTY LINK_DEPENDS "${WEB_PAGE}/pre.js")
 
-add_custom_command(TARGET downhill POST_BUILD
+# The page itself follows its source on every build; settings.json is put there once.
+add_custom_command(OUTPUT "${DOWNHILL_WEB_OUT}/index.html"
   COMMAND ${CMAKE_COMMAND} -E copy_if_different "${WEB_PAGE}/index.html" "${DOWNHILL_WEB_OUT}/index.html"
+  DEPENDS "${WEB_PAGE}/index.html")
+add_custom_target(web_page ALL
   COMMAND ${CMAKE_COMMAND} -DSRC=${WEB_PAGE}/settings.json -DDST=${DOWNHILL_WEB_OUT}/settings.json
-          -P "${CMAKE_SOURCE_DIR}/cmake/web/CopyIfMissing.cmake")
+          -P "${CMAKE_SOURCE_DIR}/cmake/web/CopyIfMissing.cmake"
+  DEPENDS "${DOWNHILL_WEB_OUT}/index.html")

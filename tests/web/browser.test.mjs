@@ -449,6 +449,26 @@ describe('the game in a browser', () => {
     await game.check();
   });
 
+  test('a browser without WebGL 2 is told so on the page', async t => {
+    const context = await browser.createBrowserContext();
+    t.after(() => context.close().catch(() => {}));
+    const page = await context.newPage();
+    await page.evaluateOnNewDocument(() => {
+      const get = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (kind, attributes) {
+        return kind === 'webgl2' ? null : get.call(this, kind, attributes);
+      };
+    });
+    const errors = [];
+    page.on('pageerror', e => errors.push(e.message));
+    await page.goto(base);
+    await page.waitForFunction(() => /cannot show the game in this browser/.test(
+      document.getElementById('status').textContent), {timeout: LONG, polling: 100});
+    assert.deepEqual(errors, []);
+    // It did not fall back to playing on its own.
+    assert.equal(await page.evaluate(() => Module.frameWork.length), 0);
+  });
+
   test('?legacy opens the glider game', async t => {
     const game = await open(t, {query: '?legacy'});
     await game.waitFor(() => Module.gameState().frame > 30, 'the glider game\'s first frames');
