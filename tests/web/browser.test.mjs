@@ -288,8 +288,10 @@ describe('the game in a browser', () => {
     }
     await game.touch('touchEnd', [{x: cx + 150, y: cy, id: 1}]);
     await game.frames(10);
+    // (The ground the bicycle rides on tilts it a little as it goes, which moves the heading read back
+    // by a degree or two; the second finger's drag alone would turn it by tens of degrees.)
     const kept = await rider();
-    assert.ok(Math.abs(turned(kept) - turned(right)) < 1,
+    assert.ok(Math.abs(turned(kept) - turned(right)) < 6,
               `the second finger turned the rider from ${turned(right)} to ${turned(kept)} degrees`);
     // The first finger, still down, drags left past where it started: the rider turns left.
     await drag(1, cx + 150, cx - 150);
