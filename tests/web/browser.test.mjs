@@ -471,6 +471,26 @@ describe('the game in a browser', () => {
     assert.equal(await page.evaluate(() => Module.frameWork.length), 0);
   });
 
+  test('the menu\'s panels and all ten planets draw without an error', async t => {
+    const game = await open(t);
+    await toMenu(game);
+    await answerNotifications(game);
+    for (const [open, close] of [['RosterButton', 'CloseRoster'], ['RewardsButton', 'CloseChests']]) {
+      await game.tapButton(open);
+      await game.tapButton(close);
+      await game.waitFor(n => !Module.gameState().buttons.some(b => b.name === n), `${close} to go`, close);
+    }
+    await game.check();
+    for (let scene = 2; scene <= 11; ++scene) {
+      await game.goto(`?scene=${scene}&seed=1`);
+      await game.waitFor(n => Module.gameState().scene === n && Module.gameState().player &&
+                              Module.gameState().frame > 30, `planet ${scene} to ride`, scene);
+      const shot = await pixels(game);
+      assert.ok(shot.colours >= 20 && shot.lit > 0.5, `planet ${scene} shows a blank picture`);
+      await game.check();
+    }
+  });
+
   test('?legacy opens the glider game', async t => {
     const game = await open(t, {query: '?legacy'});
     await game.waitFor(() => Module.gameState().frame > 30, 'the glider game\'s first frames');
