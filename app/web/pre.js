@@ -17,16 +17,24 @@ Module['preRun'].push(function () {
 });
 
 (function () {
-  var syncing = false, again = false;
-  // storeSynced counts the copies finished; storeSyncing says one is under way or asked for.
+  // A copy goes out at most once a second (a busy race writes often, and each copy takes every changed
+  // file whole), and at once when the page is hidden or left, so that closing the tab loses nothing.
+  var syncing = false, again = false, timer = null, last = 0;
+  var spacing = 1000;
+  // storeSynced counts the copies finished; storeSyncing says one is under way or waiting.
   Module['storeSynced'] = 0;
-  Module['storeSyncing'] = function () { return syncing || again; };
-  Module['syncStore'] = function () {
+  Module['storeSyncing'] = function () { return syncing || again || timer !== null; };
+  function copy() {
+    if (timer !== null) {
+      clearTimeout(timer);
+      timer = null;
+    }
     if (syncing) {
       again = true;
       return;
     }
     syncing = true;
+    last = Date.now();
     FS.syncfs(false, function (err) {
       syncing = false;
       if (err)
@@ -38,5 +46,21 @@ Module['preRun'].push(function () {
         Module['syncStore']();
       }
     });
+  }
+  Module['syncStore'] = function () {
+    var wait = last + spacing - Date.now();
+    if (syncing || wait <= 0)
+      copy();
+    else if (timer === null)
+      timer = setTimeout(copy, wait);
   };
+  function now() {
+    if (timer !== null || again)
+      copy();
+  }
+  document.addEventListener('visibilitychange', function () {
+    if (document.visibilityState === 'hidden')
+      now();
+  });
+  window.addEventListener('pagehide', now);
 })();
