@@ -1,5 +1,7 @@
 #include "engine/prefs/RecordStore.h"
 
+#include "engine/prefs/StoreFiles.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -88,23 +90,6 @@ bool Unframed(const std::string& file, std::string& payload, std::string& why)
 }
 
 std::string Errno() { return std::strerror(errno); }
-
-bool WriteAll(int fd, const char* data, std::size_t size)
-{
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = EIO;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 bool SyncFolder(const std::string& folder)
 {
@@ -277,7 +262,7 @@ bool RecordStore::Put(const std::string& name, const std::string& bytes, std::st
     int fd = ::open(passing.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0644);
     if (fd < 0)
         return keepInMemory(Errno());
-    bool ok = WriteAll(fd, file.data(), file.size()) && ::fsync(fd) == 0;
+    bool ok = StoreFiles::WriteAll(fd, file.data(), file.size()) && ::fsync(fd) == 0;
     std::string failure = ok ? std::string() : Errno();
     if (::close(fd) != 0 && ok) {
         ok = false;

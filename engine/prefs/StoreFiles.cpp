@@ -77,23 +77,6 @@ std::string FreeAsideName(const std::string& path)
     return {};
 }
 
-bool WriteAll(int fd, const char* data, std::size_t size)
-{
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = EIO;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // Copies `from` under a passing name beside it, syncs the copy and only then names it `to` (never
 // replacing a file); on any failure the partial copy is removed.
 bool CopyWhole(const std::string& from, const std::string& to, std::string& error)
@@ -116,7 +99,7 @@ bool CopyWhole(const std::string& from, const std::string& to, std::string& erro
         ssize_t n = ::read(in, buffer.data(), buffer.size());
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0 || (n > 0 && !WriteAll(out, buffer.data(), static_cast<std::size_t>(n)))) {
+        if (n < 0 || (n > 0 && !StoreFiles::WriteAll(out, buffer.data(), static_cast<std::size_t>(n)))) {
             ok = false;
             break;
         }
@@ -282,6 +265,23 @@ bool StoreFiles::SyncDirectoryOf(const std::string& path)
     bool ok = ::fsync(fd) == 0;
     ::close(fd);
     return ok;
+}
+
+bool StoreFiles::WriteAll(int fd, const char* data, std::size_t size)
+{
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
 }
 
 } // namespace engine

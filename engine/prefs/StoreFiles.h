@@ -27,6 +27,8 @@ public:
     // way (a full disk) leaves nothing behind.
     static bool CopyAside(const std::string& path, std::string& aside, std::string& error);
     static bool SyncDirectoryOf(const std::string& path);
+    // Writes all of data to fd, through interrupted and short writes; false with errno set otherwise.
+    static bool WriteAll(int fd, const char* data, std::size_t size);
 
     // Which side files are beside the file, so that the ones SQLite makes while it only looks at a
     // file that is then left alone can be taken away again.

@@ -16,16 +16,6 @@
 
 namespace {
 
-GhostPose Between(const GhostPose& a, const GhostPose& b, float f)
-{
-    GhostPose pose;
-    pose.bicyclePosition = engine::Vector3::LerpUnclamped(a.bicyclePosition, b.bicyclePosition, f);
-    pose.bicycleRotation = engine::Quaternion::Slerp(a.bicycleRotation, b.bicycleRotation, f);
-    pose.riderPosition = engine::Vector3::LerpUnclamped(a.riderPosition, b.riderPosition, f);
-    pose.riderRotation = engine::Quaternion::Slerp(a.riderRotation, b.riderRotation, f);
-    pose.pedalling = f < 0.5f ? a.pedalling : b.pedalling;
-    return pose;
-}
 
 } // namespace
 
@@ -87,7 +77,7 @@ void GhostRace::Take(float t, const GhostPose& pose)
         if (at > t + static_cast<float>(engine::timerSlack))
             break;
         const float f = t > lastTime ? engine::Mathf::Clamp01((at - lastTime) / (t - lastTime)) : 1.0f;
-        current.poses.push_back(Between(lastPose, pose, f));
+        current.poses.push_back(GhostTrack::Between(lastPose, pose, f));
     }
     lastTime = t;
     lastPose = pose;

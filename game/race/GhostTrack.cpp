@@ -67,8 +67,11 @@ GhostPose GhostTrack::PoseAt(float t) const
         return poses.back();
     const auto i = static_cast<std::size_t>(at);
     const float f = at - static_cast<float>(i);
-    const GhostPose& a = poses[i];
-    const GhostPose& b = poses[i + 1];
+    return Between(poses[i], poses[i + 1], f);
+}
+
+GhostPose GhostTrack::Between(const GhostPose& a, const GhostPose& b, float f)
+{
     GhostPose pose;
     pose.bicyclePosition = engine::Vector3::LerpUnclamped(a.bicyclePosition, b.bicyclePosition, f);
     pose.bicycleRotation = engine::Quaternion::Slerp(a.bicycleRotation, b.bicycleRotation, f);

@@ -27,6 +27,10 @@ public:
     float rideTime = 0.0f;      // seconds of game time from GO to the gate
     std::vector<GhostPose> poses;
 
+    // The pose a fraction f of the way from a to b: positions in a straight line, rotations along the
+    // shortest arc, the legs as the nearer pose has them.
+    static GhostPose Between(const GhostPose& a, const GhostPose& b, float f);
+
     // The ride at t seconds after GO, between the two poses around it (positions in a straight line,
     // rotations along the shortest arc); before the first pose and past the last, those poses.
     GhostPose PoseAt(float t) const;
