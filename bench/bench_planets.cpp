@@ -3,6 +3,9 @@
 // Each planet runs in a process of its own, so its peak memory is its own. Run it under xvfb-run:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/release/bench/bench_planets [frames] [planet]
 // With a planet (0-9, the menu's order) only that one runs, in this process: handy under a profiler.
+// A third argument "fixed" steps each frame by 1/60 s whatever it takes: the same frames in every run, so
+// instruction counts of two builds compare, from 5 s into the race: under valgrind --tool=callgrind
+// --instr-atstart=no only the measured frames are counted.
 // cpu_ms is the whole process's CPU time per measured frame; main_ms, gl_ms and rast_ms split it into
 // the game's thread, the GL driver's thread and the software rasterizer's threads together. worst_ms is the
 // longest measured frame; atlas counts the times the glyph atlas ran full and was rebuilt meanwhile.
@@ -24,6 +27,13 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -97,7 +107,7 @@ double ProcessCpuMs()
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
-Result RunPlanet(int planet, int frames)
+Result RunPlanet(int planet, int frames, bool fixedStep)
 {
     Result r;
     engine::Debug::SetConsoleEnabled(false);
@@ -111,6 +121,7 @@ Result RunPlanet(int planet, int frames)
     options.width = 540;
     options.height = 960;
     options.vsync = false;
+    options.fixedStep = fixedStep;
     std::string error;
     r.windowed = window.Open(e, options, error);
     if (!r.windowed)
@@ -126,14 +137,17 @@ Result RunPlanet(int planet, int frames)
     r.loadMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 
     if (r.windowed) {
-        for (int i = 0; i < 30; ++i) // past shader compiles and first uploads
+        // Past shader compiles and first uploads; stepped frames start past the countdown too.
+        for (int i = 0, warm = fixedStep ? 300 : 30; i < warm; ++i)
             window.RunFrame();
+        CALLGRIND_START_INSTRUMENTATION;
         window.frameStats().Clear();
         const int clearsStart = engine::UiSystem::Of(e).fonts().atlasClears();
         const double cpuStart = ProcessCpuMs();
         const ThreadCpu threadsStart = ReadThreadCpu();
         for (int i = 0; i < frames; ++i)
             window.RunFrame();
+        CALLGRIND_STOP_INSTRUMENTATION;
         r.cpuMs = (ProcessCpuMs() - cpuStart) / frames;
         const ThreadCpu threadsEnd = ReadThreadCpu();
         r.perFrame.mainMs = (threadsEnd.mainMs - threadsStart.mainMs) / frames;
@@ -161,6 +175,7 @@ int main(int argc, char** argv)
 {
     const int frames = argc > 1 ? std::max(60, std::atoi(argv[1])) : 900;
     int only = -1;
+    const bool fixedStep = argc > 3 && std::string(argv[3]) == "fixed";
     if (argc > 2) {
         only = std::atoi(argv[2]);
         if (only < 0 || only > 9) {
@@ -174,23 +189,28 @@ int main(int argc, char** argv)
     for (int p = 0; p < 10; ++p) {
         if (only >= 0 && p != only)
             continue;
-        int pipeFd[2];
-        if (pipe(pipeFd) != 0)
-            return 1;
-        pid_t child = fork();
-        if (child == 0) {
-            close(pipeFd[0]);
-            Result r = RunPlanet(p, frames);
-            if (write(pipeFd[1], &r, sizeof r) != static_cast<ssize_t>(sizeof r))
-                _exit(1);
-            _exit(0);
-        }
-        close(pipeFd[1]);
         Result r;
-        bool got = read(pipeFd[0], &r, sizeof r) == static_cast<ssize_t>(sizeof r);
-        close(pipeFd[0]);
-        int status = 0;
-        waitpid(child, &status, 0);
+        bool got = true;
+        if (only >= 0) {
+            r = RunPlanet(p, frames, fixedStep);
+        } else {
+            int pipeFd[2];
+            if (pipe(pipeFd) != 0)
+                return 1;
+            pid_t child = fork();
+            if (child == 0) {
+                close(pipeFd[0]);
+                r = RunPlanet(p, frames, fixedStep);
+                if (write(pipeFd[1], &r, sizeof r) != static_cast<ssize_t>(sizeof r))
+                    _exit(1);
+                _exit(0);
+            }
+            close(pipeFd[1]);
+            got = read(pipeFd[0], &r, sizeof r) == static_cast<ssize_t>(sizeof r);
+            close(pipeFd[0]);
+            int status = 0;
+            waitpid(child, &status, 0);
+        }
         const std::string name = content::LookOf(content::kMenuPlanets[static_cast<size_t>(p)]).name;
         if (!got) {
             std::printf("%-10s failed\n", name.c_str());

@@ -15,6 +15,9 @@ struct BackendOptions {
     const char* title = "Downhill";
     // Headless: each frame advances by this much time.
     double fixedDeltaTime = 1.0 / 60.0;
+    // A window whose frames advance by fixedDeltaTime too, not by the clock: the same frames in every
+    // run, however long each takes (a benchmark under a profiler).
+    bool fixedStep = false;
 };
 
 } // namespace engine

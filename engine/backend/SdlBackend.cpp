@@ -29,6 +29,8 @@ struct SdlBackend::State {
     bool paused = false;
     bool focused = true;
     bool minimised = false;
+    bool fixedStep = false;
+    double fixedDeltaTime = 1.0 / 60.0;
     bool mouseDown = false;
     bool fingerDown = false;
     SDL_FingerID finger = 0;
@@ -212,6 +214,8 @@ bool SdlBackend::Open(Engine& engine, const BackendOptions& options, std::string
     State& st = *state;
     st.engine = &engine;
     st.gles = options.gles || PageCanvas::inPage();
+    st.fixedStep = options.fixedStep;
+    st.fixedDeltaTime = options.fixedDeltaTime;
     // The mouse and the fingers each arrive once: no synthetic events from one for the other.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -467,6 +471,8 @@ bool SdlBackend::RunFrame()
         if (dt > 0.25)
             dt = 0.25; // a stall (a dragged window, a debugger) is not a quarter-second leap of the game
     }
+    if (st.fixedStep)
+        dt = st.fixedDeltaTime;
     st.lastCounter = now;
     PumpEvents();
     if (int w = 0, h = 0; PageCanvas::PixelSize(w, h) && (w != st.drawableW || h != st.drawableH))

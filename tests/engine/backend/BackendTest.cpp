@@ -85,6 +85,30 @@ TEST(SdlBackend, NoDisplayFailsWithOneLine)
         ::testing::ExitedWithCode(0), "cannot open a display");
 }
 
+// A window stepping by a fixed time (benchmarks under a profiler): the game sees the same frames
+// however long each takes to draw.
+TEST(SdlBackend, FixedStepWindowAdvancesByTheStep)
+{
+    std::string error;
+    ASSERT_TRUE(testing_display::EnsureDisplay(error)) << error;
+    Engine engine;
+    SdlBackend backend;
+    BackendOptions options;
+    options.width = 64;
+    options.height = 64;
+    options.hidden = true;
+    options.vsync = false;
+    options.fixedStep = true;
+    options.fixedDeltaTime = 0.02;
+    ASSERT_TRUE(backend.Open(engine, options, error)) << error;
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(backend.RunFrame());
+        SDL_Delay(i == 4 ? 60 : 0); // a slow frame changes nothing
+    }
+    EXPECT_EQ(engine.frameCount(), 10);
+    EXPECT_NEAR(engine.clockTime(), 0.2, 1e-9);
+}
+
 struct PauseRecorder : Behaviour {
     std::vector<bool> calls;
     void OnApplicationPause(bool paused) override { calls.push_back(paused); }
