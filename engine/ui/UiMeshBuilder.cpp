@@ -60,7 +60,7 @@ void ClipHalf(std::vector<UiVertex>& poly, std::vector<UiVertex>& out, Vector2 n
 
 } // namespace
 
-void UiMeshBuilder::AddFan(std::vector<UiVertex>& points, int texture)
+void UiMeshBuilder::AddPolygon(std::vector<UiVertex>& points, int texture)
 {
     if (clipping) {
         ClipHalf(points, scratch, {-1, 0}, -clip.x);
@@ -72,13 +72,31 @@ void UiMeshBuilder::AddFan(std::vector<UiVertex>& points, int texture)
         return;
     auto base = static_cast<std::uint32_t>(list.vertices.size());
     list.vertices.insert(list.vertices.end(), points.begin(), points.end());
-    auto triangles = static_cast<std::uint32_t>(points.size() - 2);
-    Begin(texture, triangles * 3);
-    for (std::uint32_t i = 0; i < triangles; ++i) {
-        list.indices.push_back(base);
-        list.indices.push_back(base + i + 1);
-        list.indices.push_back(base + i + 2);
-    }
+    Triangulate(base, static_cast<std::uint32_t>(points.size()), texture);
+}
+
+void UiMeshBuilder::Triangulate(std::uint32_t base, std::uint32_t n, int texture)
+{
+    Begin(texture, (n - 2) * 3);
+    // The largest triangle first, then the same inside each arc cut off: a rasteriser walks the blocks
+    // along every triangle's edges, and a fan from one point would lay all its long slivers across the
+    // whole shape. Every triangle keeps the polygon's winding.
+    const std::uint32_t third = n / 3, twoThirds = n - (n - third) / 2;
+    list.indices.insert(list.indices.end(), {base, base + third, base + twoThirds});
+    SplitArc(base, n, 0, third);
+    SplitArc(base, n, third, twoThirds);
+    SplitArc(base, n, twoThirds, n);
+}
+
+void UiMeshBuilder::SplitArc(std::uint32_t base, std::uint32_t n, std::uint32_t from, std::uint32_t to)
+{
+    // Points from..to of the polygon of n points (to == n is its first point again).
+    if (to - from < 2)
+        return;
+    const std::uint32_t middle = from + (to - from) / 2;
+    list.indices.insert(list.indices.end(), {base + from, base + middle, base + to % n});
+    SplitArc(base, n, from, middle);
+    SplitArc(base, n, middle, to);
 }
 
 void UiMeshBuilder::AddConvex(const std::vector<Vector2>& points, const Color& color)
@@ -90,19 +108,13 @@ void UiMeshBuilder::AddConvex(const std::vector<Vector2>& points, const Color& c
         poly.reserve(points.size() + 4);
         for (const Vector2& p : points)
             poly.push_back({transform.Apply(p), {0.5f, 0.5f}, color});
-        AddFan(poly, 0);
+        AddPolygon(poly, 0);
         return;
     }
     auto base = static_cast<std::uint32_t>(list.vertices.size());
     for (const Vector2& p : points)
         list.vertices.push_back({transform.Apply(p), {0.5f, 0.5f}, color});
-    auto triangles = static_cast<std::uint32_t>(points.size() - 2);
-    Begin(0, triangles * 3);
-    for (std::uint32_t i = 0; i < triangles; ++i) {
-        list.indices.push_back(base);
-        list.indices.push_back(base + i + 1);
-        list.indices.push_back(base + i + 2);
-    }
+    Triangulate(base, static_cast<std::uint32_t>(points.size()), 0);
 }
 
 void UiMeshBuilder::AddQuad(const Vector2 corners[4], const Vector2 uvs[4], const Color& color, int texture)
@@ -114,7 +126,7 @@ void UiMeshBuilder::AddQuad(const Vector2 corners[4], const Vector2 uvs[4], cons
         poly.reserve(8);
         for (int i = 0; i < 4; ++i)
             poly.push_back({transform.Apply(corners[i]), uvs[i], color});
-        AddFan(poly, texture);
+        AddPolygon(poly, texture);
         return;
     }
     auto base = static_cast<std::uint32_t>(list.vertices.size());

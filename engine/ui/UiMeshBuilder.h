@@ -34,15 +34,19 @@ public:
     bool clipping = false;
     Rect clip;
 
-    // A convex polygon, points in order (either winding), fanned from the first.
+    // A convex polygon, points in order (either winding): its biggest triangle, then the arcs it cuts off
+    // split the same way.
     void AddConvex(const std::vector<Vector2>& points, const Color& color);
     // A textured quad: corners bottom-left, bottom-right, top-right, top-left and their uvs.
     void AddQuad(const Vector2 corners[4], const Vector2 uvs[4], const Color& color, int texture);
 
 private:
     void Begin(int texture, std::uint32_t indexCount);
-    // Fans a convex polygon already in the list's space, cut to the clip when there is one.
-    void AddFan(std::vector<UiVertex>& points, int texture);
+    // A convex polygon already in the list's space, cut to the clip when there is one.
+    void AddPolygon(std::vector<UiVertex>& points, int texture);
+    // Triangles over the list's last n vertices, a convex polygon.
+    void Triangulate(std::uint32_t base, std::uint32_t n, int texture);
+    void SplitArc(std::uint32_t base, std::uint32_t n, std::uint32_t from, std::uint32_t to);
     std::vector<UiVertex> scratch;
     UiDrawList& list;
 };

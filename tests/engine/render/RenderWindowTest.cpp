@@ -217,6 +217,43 @@ TEST_P(RenderWindowTest, ScreenUiOnTopWorldUiInTheScene)
     EXPECT_LT(centre.g, 40);
 }
 
+// Translucent shapes of many points blend once over every pixel they cover: no seam inside them is
+// drawn twice and none is left out, whatever triangles the shapes are cut into.
+TEST_P(RenderWindowTest, TranslucentShapesBlendOncePerPixel)
+{
+    auto before = Draw();
+    auto& canvasObject = GameObject::Create("Canvas");
+    canvasObject.AddComponent<Canvas>();
+    const Color tint(0.0f, 1.0f, 0.0f, 0.5f);
+    auto shape = [&](const char* name, ImageShape kind, const Vector2& at, const Vector2& size) {
+        auto& go = GameObject::Create(name, &canvasObject.transform());
+        go.AddComponent<UiRect>().SetAnchored({0.5f, 0.5f}, at, size);
+        auto& image = go.AddComponent<Image>();
+        image.shape = kind;
+        image.cornerRadius = 60;
+        image.color = tint;
+    };
+    shape("Disc", ImageShape::Circle, {0, 400}, {700, 700});       // window pixels x 32..148, y 35..152
+    shape("Panel", ImageShape::RoundedRectangle, {0, -400}, {900, 500}); // x 15..165, y 185..268
+    auto after = Draw();
+    int inside = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const bool disc = std::hypot(x + 0.5f - 90.0f, y + 0.5f - 93.3f) < 56.0f;
+            const bool panel = x >= 20 && x < 160 && y >= 190 && y < 263;
+            if (!disc && !panel)
+                continue;
+            ++inside;
+            Rgb was = At(before, x, y), now = At(after, x, y);
+            EXPECT_NEAR(now.r, was.r * 0.5, 1.5) << x << "," << y;
+            EXPECT_NEAR(now.g, was.g * 0.5 + 127.5, 1.5) << x << "," << y;
+            EXPECT_NEAR(now.b, was.b * 0.5, 1.5) << x << "," << y;
+            if (::testing::Test::HasFailure())
+                return;
+        }
+    EXPECT_GT(inside, 15000);
+}
+
 // A tall pole whose material leans away from the shader global "_PositionMoving": upright while the
 // mover is far, its top pushed aside when the mover stands next to it, its foot where it was.
 TEST_P(RenderWindowTest, BendingMaterialLeansAwayFromTheMover)
