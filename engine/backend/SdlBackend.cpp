@@ -14,9 +14,11 @@
 #include <SDL.h>
 #include "engine/render/GlApi.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <string>
 #include <set>
 
 namespace engine {
@@ -208,6 +210,14 @@ std::string SdlBackend::glVersion() const
     return v ? reinterpret_cast<const char*>(v) : "";
 }
 
+int SdlBackend::SoftwareRasterThreads(int width, int height, int cores)
+{
+    constexpr int kTile = 64, kTilesPerThread = 16;
+    const long tiles = static_cast<long>((std::max(width, 1) + kTile - 1) / kTile) * ((std::max(height, 1) + kTile - 1) / kTile);
+    const long threads = (tiles + kTilesPerThread / 2) / kTilesPerThread;
+    return static_cast<int>(std::clamp<long>(threads, 1, std::max(cores, 1)));
+}
+
 bool SdlBackend::Open(Engine& engine, const BackendOptions& options, std::string& error)
 {
     Close();
@@ -229,6 +239,14 @@ bool SdlBackend::Open(Engine& engine, const BackendOptions& options, std::string
         if (!SDL_getenv("MESA_DEBUG"))
             SDL_setenv("MESA_DEBUG", "silent", 1);
         ownSetting = true;
+    }
+    // The same for the rasteriser's thread count, which Mesa otherwise sets to the machine's cores;
+    // a count that is not the one we set last was chosen by whoever started us.
+    static std::string ownThreads;
+    const char* threadsNow = SDL_getenv("LP_NUM_THREADS");
+    if (!threadsNow || threadsNow == ownThreads) {
+        ownThreads = std::to_string(SoftwareRasterThreads(options.width, options.height, SDL_GetCPUCount()));
+        SDL_setenv("LP_NUM_THREADS", ownThreads.c_str(), 1);
     }
     DriverMessages::SendToLog();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {

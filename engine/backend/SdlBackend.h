@@ -37,6 +37,11 @@ public:
     // The GL version string of the context.
     std::string glVersion() const;
 
+    // Threads for a software rasteriser (Mesa's llvmpipe) drawing a window of this size: it bins the
+    // picture into 64-pixel tiles, and past one thread for each 16 of them, more threads mostly wait on
+    // each other and cost more CPU than they save time. At least one, at most the machine's cores.
+    static int SoftwareRasterThreads(int width, int height, int cores);
+
 private:
     struct State;
     std::unique_ptr<State> state;

@@ -10,6 +10,8 @@
 #include "engine/render/Screen.h"
 
 #include <SDL.h>
+#include <epoxy/gl.h>
+#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -107,6 +109,85 @@ TEST(SdlBackend, FixedStepWindowAdvancesByTheStep)
     }
     EXPECT_EQ(engine.frameCount(), 10);
     EXPECT_NEAR(engine.clockTime(), 0.2, 1e-9);
+}
+
+TEST(SdlBackend, SoftwareRasterThreadsFollowTheWindowSize)
+{
+    struct Case {
+        int width, height, cores, threads;
+    } cases[] = {
+        {540, 960, 15, 8},   // 9 x 15 tiles of 64 pixels
+        {1080, 1920, 15, 15}, // the machine's cores at most
+        {1080, 1920, 64, 32},
+        {270, 480, 15, 3},
+        {64, 64, 8, 1},
+        {0, 0, 4, 1},
+        {540, 960, 1, 1},
+        {540, 960, 0, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SdlBackend::SoftwareRasterThreads(c.width, c.height, c.cores), c.threads)
+            << c.width << "x" << c.height << " on " << c.cores;
+}
+
+// The rasteriser's threads running after a window opens, counted by name (Mesa's llvmpipe names
+// them llvmpipe-0, -1, ...); -1 when the renderer is another.
+int RasterThreadsRunning()
+{
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (!renderer || std::string(renderer).find("llvmpipe") == std::string::npos)
+        return -1;
+    int count = 0;
+    DIR* tasks = opendir("/proc/self/task");
+    while (dirent* task = tasks ? readdir(tasks) : nullptr) {
+        std::FILE* f = std::fopen((std::string("/proc/self/task/") + task->d_name + "/comm").c_str(), "r");
+        if (!f)
+            continue;
+        char name[64] = {};
+        if (std::fgets(name, sizeof name, f) && std::string(name).rfind("llvmpipe-", 0) == 0)
+            ++count;
+        std::fclose(f);
+    }
+    if (tasks)
+        closedir(tasks);
+    return count;
+}
+
+// In child processes, each with a driver screen of its own: the thread count is set for the window
+// before the driver starts, and a count chosen by whoever started the game is left alone.
+TEST(SdlBackend, SoftwareRasteriserGetsThreadsForTheWindow)
+{
+    std::string error;
+    ASSERT_TRUE(testing_display::EnsureDisplay(error)) << error;
+    // A fresh run of this program for each: nothing of this process's graphics carried over.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const char* preset : {static_cast<const char*>(nullptr), "3"}) {
+        EXPECT_EXIT(
+            {
+                if (preset)
+                    setenv("LP_NUM_THREADS", preset, 1);
+                else
+                    unsetenv("LP_NUM_THREADS");
+                Engine engine;
+                SdlBackend backend;
+                BackendOptions options;
+                options.width = 540;
+                options.height = 960;
+                options.hidden = true;
+                std::string why;
+                if (!backend.Open(engine, options, why))
+                    std::_Exit(2);
+                const int want = preset ? 3 : SdlBackend::SoftwareRasterThreads(540, 960, SDL_GetCPUCount());
+                const char* set = getenv("LP_NUM_THREADS");
+                const int running = RasterThreadsRunning();
+                std::fprintf(stderr, "set %s running %d want %d\n", set ? set : "none", running, want);
+                // Another renderer (-1) runs whatever threads it likes.
+                std::_Exit(set && std::atoi(set) == want && (running == want || running == -1) ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "set");
+    }
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 struct PauseRecorder : Behaviour {
