@@ -18,6 +18,11 @@ struct BackendOptions {
     // A window whose frames advance by fixedDeltaTime too, not by the clock: the same frames in every
     // run, however long each takes (a benchmark under a profiler).
     bool fixedStep = false;
+    // A software rasteriser draws a frame on the CPU only once the frame's calls are made, and the
+    // swap waits for it. Shown one step late, a frame is drawn while the game works out the next, as a
+    // GPU would: the swap of frame N comes at the start of frame N + 1's drawing. Off: every frame is
+    // swapped at its own end. Hardware drivers draw asynchronously anyway and always swap at once.
+    bool latePresentInSoftware = true;
 };
 
 } // namespace engine

@@ -23,6 +23,22 @@
 
 namespace engine {
 
+namespace {
+
+// Mesa's llvmpipe and softpipe, and other renderers that name themselves software.
+bool IsSoftwareRasteriser(const GLubyte* renderer)
+{
+    if (!renderer)
+        return false;
+    const std::string name = reinterpret_cast<const char*>(renderer);
+    for (const char* word : {"llvmpipe", "softpipe", "Software"})
+        if (name.find(word) != std::string::npos)
+            return true;
+    return false;
+}
+
+} // namespace
+
 struct SdlBackend::State {
     Engine* engine = nullptr;
     SDL_Window* window = nullptr;
@@ -33,6 +49,9 @@ struct SdlBackend::State {
     bool minimised = false;
     bool fixedStep = false;
     double fixedDeltaTime = 1.0 / 60.0;
+    // Frames are shown one step late (a software rasteriser's), and the last one drawn is not yet shown.
+    bool latePresent = false;
+    bool presentPending = false;
     bool mouseDown = false;
     bool fingerDown = false;
     SDL_FingerID finger = 0;
@@ -312,11 +331,16 @@ bool SdlBackend::Open(Engine& engine, const BackendOptions& options, std::string
         SDL_GL_SetSwapInterval(0);
     st.UpdateSize();
     std::string why;
-    if (!engine.GetOrAddSystem<Renderer>().InitGraphics(st.gles, why)) {
+    Renderer& renderer = engine.GetOrAddSystem<Renderer>();
+    if (!renderer.InitGraphics(st.gles, why)) {
         error = "cannot set up the renderer: " + why;
         Close();
         return false;
     }
+    st.presentPending = false;
+    // In a page the browser shows the canvas when the frame's callback returns, whatever draws it.
+    st.latePresent = options.latePresentInSoftware && !PageCanvas::inPage() && IsSoftwareRasteriser(glGetString(GL_RENDERER));
+    renderer.beforeDraw = [this] { PresentPending(); };
     st.lastCounter = 0;
     // Game pads are welcome, never needed: without the subsystem the game plays by touch and keys.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
@@ -335,6 +359,7 @@ void SdlBackend::Close()
     if (!st.window)
         return;
     SDL_GL_MakeCurrent(st.window, st.context);
+    st.presentPending = false;
     for (auto& [id, pad] : st.pads)
         SDL_GameControllerClose(pad.controller);
     st.pads.clear();
@@ -343,8 +368,10 @@ void SdlBackend::Close()
         SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     st.padsOpened = false;
     if (st.engine)
-        if (Renderer* r = st.engine->GetSystem<Renderer>())
+        if (Renderer* r = st.engine->GetSystem<Renderer>()) {
+            r->beforeDraw = nullptr;
             r->ShutdownGraphics();
+        }
     if (st.context)
         SDL_GL_DeleteContext(st.context);
     SDL_DestroyWindow(st.window);
@@ -472,8 +499,15 @@ void SdlBackend::PumpEvents()
 
 void SdlBackend::Present()
 {
+    state->presentPending = false;
     if (state->window)
         SDL_GL_SwapWindow(state->window);
+}
+
+void SdlBackend::PresentPending()
+{
+    if (state->presentPending)
+        Present();
 }
 
 bool SdlBackend::RunFrame()
@@ -508,7 +542,13 @@ bool SdlBackend::RunFrame()
         else
             Debug::LogWarning("screenshot failed: " + error);
     }
-    Present();
+    if (st.latePresent) {
+        // Hands the frame to the rasteriser's threads and returns: it is shown when the next one is drawn.
+        glFlush();
+        st.presentPending = true;
+    } else {
+        Present();
+    }
     if (st.minimised)
         SDL_Delay(10); // nothing to show: do not spin
     return !st.engine->quitting();

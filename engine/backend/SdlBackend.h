@@ -33,6 +33,8 @@ public:
     // Window events, input and the frame without the present: tests read the pixels and then Present.
     void PumpEvents();
     void Present();
+    // Shows the frame drawn last if it is still waiting to be shown (frames shown one step late).
+    void PresentPending();
     bool gles() const;
     // The GL version string of the context.
     std::string glVersion() const;

@@ -3,6 +3,7 @@
 #include "engine/render/RenderStats.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -40,6 +41,10 @@ public:
     // Without graphics the frame is still culled and counted unless this is off (simulation runs,
     // where nobody reads the counts).
     bool cullWithoutGraphics = true;
+
+    // Called at the start of every frame drawn with graphics, before its first GL call: a window that
+    // shows its frames one step late presents the previous one here.
+    std::function<void()> beforeDraw;
 
     const RenderStats& stats() const { return lastStats; }
     // The frame just drawn, RGBA, top row first. Read it before the buffers swap.

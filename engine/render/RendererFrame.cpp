@@ -149,6 +149,8 @@ void Renderer::Render()
         return;
     }
 
+    if (beforeDraw)
+        beforeDraw();
     Gpu& g = *gpu;
     Engine& engine = Engine::CurrentRef();
     RenderSettings& settings = engine.GetOrAddSystem<RenderSettings>();

@@ -335,6 +335,58 @@ TEST_F(SdlWindow, ResizeChangesTheScreen)
     EXPECT_EQ(backend.width(), 240);
 }
 
+// What the X server shows at the middle of the window: the picture a player sees.
+unsigned long Shown(SDL_Window* window)
+{
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    return testing_display::ShownPixel(window, w / 2, h / 2);
+}
+
+class ShownFrames : public ::testing::TestWithParam<bool> {};
+
+// A software rasteriser's frame is shown when the next one is drawn, so the rasteriser draws it while
+// the game works out the next; every frame is still shown, in order. Without that, or with a driver
+// of its own pace, each frame is shown at its end.
+TEST_P(ShownFrames, EachFrameShownInOrderOneStepLateInSoftware)
+{
+    std::string error;
+    ASSERT_TRUE(testing_display::EnsureDisplay(error)) << error;
+    Engine engine;
+    SdlBackend backend;
+    BackendOptions options;
+    options.width = 64;
+    options.height = 64;
+    options.vsync = false;
+    options.latePresentInSoftware = GetParam();
+    ASSERT_TRUE(backend.Open(engine, options, error)) << error;
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const bool late = GetParam() && renderer && std::string(renderer).find("llvmpipe") != std::string::npos;
+    auto& cam = GameObject::Create("Cam").AddComponent<Camera>();
+    cam.clearFlags = CameraClearFlags::SolidColor;
+    for (int i = 0; i < 3; ++i) // past the window's first exposure
+        ASSERT_TRUE(backend.RunFrame());
+    backend.PresentPending();
+
+    const Color colours[] = {Color::red(), Color::green(), Color::blue()};
+    const unsigned long shown[] = {0xFF0000, 0x00FF00, 0x0000FF};
+    unsigned long before = Shown(window);
+    for (int i = 0; i < 3; ++i) {
+        cam.backgroundColor = colours[i];
+        ASSERT_TRUE(backend.RunFrame());
+        const unsigned long now = Shown(window);
+        EXPECT_EQ(now, late ? before : shown[i]) << "after frame " << i;
+        before = shown[i];
+    }
+    backend.PresentPending();
+    EXPECT_EQ(Shown(window), 0x0000FFul);
+    backend.PresentPending(); // nothing left to show: the picture stays
+    EXPECT_EQ(Shown(window), 0x0000FFul);
+}
+
+INSTANTIATE_TEST_SUITE_P(LateInSoftware, ShownFrames, ::testing::Values(true, false));
+
 } // namespace
 
 namespace {

@@ -3,6 +3,8 @@
 #include "engine/backend/XvfbServer.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xutil.h>
 
 #include <cstdlib>
 #include <string>
@@ -48,6 +50,21 @@ bool EnsureDisplay(std::string& error)
         return false;
     setenv("DISPLAY", Server().Display().c_str(), 1);
     return HoldConnection(error);
+}
+
+unsigned long ShownPixel(SDL_Window* window, int x, int y)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return ~0ul;
+    XSync(info.info.x11.display, False);
+    XImage* image = XGetImage(info.info.x11.display, info.info.x11.window, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image)
+        return ~0ul;
+    const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFFul;
+    XDestroyImage(image);
+    return pixel;
 }
 
 } // namespace testing_display
